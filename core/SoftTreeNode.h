@@ -1,0 +1,96 @@
+#pragma once
+
+// The soft-type cache, the record every tree node carries, and the builder
+// that turns the cache into a type tree.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class DataSet;
+}
+
+namespace core {
+
+// A copy of table SoftType as four parallel lists, in the order the load
+// query returns the rows (descending TypeID).
+class TSoftTypeNode {
+public:
+    std::vector<std::string> TypeIDs;
+    std::vector<std::string> TypeNames;
+    std::vector<std::string> TypeIntros;
+    std::vector<std::string> FatherIDs;
+
+    std::size_t Count() const { return TypeIDs.size(); }
+    void Clear();
+};
+
+// What a node of a type tree carries. On a CD browser soft node only SoftID
+// is set; a type node has SoftID 0.
+struct TNodeData {
+    std::string TypeName;
+    std::string TypeIntro;
+    std::int32_t FatherID = 0;
+    std::int32_t TypeID = 0;
+    std::int32_t SoftID = 0;
+};
+
+// The tree control the builder fills; the Qt windows and the tests implement
+// it. Node handles are opaque; nullptr stands for "no node" (the top level).
+class TypeTree {
+public:
+    using Node = void*;
+    virtual ~TypeTree() = default;
+
+    // Removes every node (and its record).
+    virtual void Clear() = 0;
+    // Appends a node as the last child of parent (as the last top-level node
+    // when parent is nullptr); the node owns the record.
+    virtual Node AppendChild(Node parent, const std::string& caption,
+                             std::unique_ptr<TNodeData> data) = 0;
+    virtual void SetImageIndex(Node node, int imageIndex, int selectedIndex) = 0;
+    // Brackets a whole rebuild so a view can suspend painting.
+    virtual void BeginUpdate() {}
+    virtual void EndUpdate() {}
+};
+
+enum class TreeStyle {
+    Manager,    // house and folder pictures
+    Picker,     // same pictures, no image list
+    CdBrowser,  // "[" + name + "]" captions, softs under each type
+};
+
+inline constexpr int kImageTopType = 3;
+inline constexpr int kImageTopTypeSelected = 18;
+inline constexpr int kImageType = 58;
+inline constexpr int kImageTypeSelected = 60;
+
+// What one window's tree is built from. The data set is needed for loading
+// the cache and for the CD browser's softs.
+struct TypeTreeContext {
+    TypeTree& tree;
+    TSoftTypeNode& cache;
+    TreeStyle style;
+    platform::DataSet* data = nullptr;
+};
+
+// Fills the cache from "SELECT * FROM SoftType ORDER BY TypeID DESC".
+void LoadSoftTypes(TSoftTypeNode& cache, platform::DataSet& data);
+
+// Inserts below parent every type whose FatherID equals fatherId, each with
+// all its descendants. Siblings come in ascending TypeID order; in the CD
+// browser style each type holds first its softs (in the reverse of the query
+// order), then its sub-types. Types whose chain of parents does not reach
+// fatherId are not shown.
+void BuildTypeTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node parent);
+
+// CD browser style: appends the softs of one type below its node, in the
+// reverse of the order the query returns them.
+void AppendSoftNodes(const TypeTreeContext& ctx, TypeTree::Node node, std::int32_t typeId);
+
+// Clears the tree, reloads the cache and builds the tree from the top level.
+void ReloadTypeTree(const TypeTreeContext& ctx);
+
+}  // namespace core

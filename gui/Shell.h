@@ -1,0 +1,28 @@
+#pragma once
+
+// Opening files, folders and addresses with the desktop's associated
+// program. Never through a shell command string.
+
+#include <QString>
+
+namespace gui {
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+    // Opens a local file or folder; returns false when it could not be handed on.
+    virtual bool openPath(const QString& path) = 0;
+    // Opens an address; only http, https, ftp and mailto are accepted.
+    virtual bool openAddress(const QString& address) = 0;
+};
+
+// True for an address whose scheme is http, https, ftp or mailto.
+bool isOpenableAddress(const QString& address);
+
+class DesktopShell : public Shell {
+public:
+    bool openPath(const QString& path) override;
+    bool openAddress(const QString& address) override;
+};
+
+}  // namespace gui

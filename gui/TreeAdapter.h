@@ -1,0 +1,59 @@
+#pragma once
+
+// The core's tree interface on a QTreeWidget. Every item owns its record.
+
+#include <QTreeWidgetItem>
+#include <functional>
+#include <memory>
+
+#include "core/SoftTreeNode.h"
+
+class QTreeWidget;
+
+namespace gui {
+
+class TypeTreeItem : public QTreeWidgetItem {
+public:
+    explicit TypeTreeItem(std::unique_ptr<core::TNodeData> data);
+    core::TNodeData* data() const { return data_.get(); }
+    int imageIndex() const { return imageIndex_; }
+    int selectedIndex() const { return selectedIndex_; }
+    void setImageIndexes(int image, int selected);
+
+private:
+    std::unique_ptr<core::TNodeData> data_;
+    int imageIndex_ = -1;
+    int selectedIndex_ = -1;
+};
+
+// The record of an item built by the adapter; nullptr for other items.
+core::TNodeData* nodeData(QTreeWidgetItem* item);
+
+// Absolute index of an item: its position, from 0, in the depth-first order
+// over all items, expanded or not; -1 for nullptr.
+int absoluteIndex(const QTreeWidget* tree, const QTreeWidgetItem* item);
+// The item at an absolute index, or nullptr when out of range.
+QTreeWidgetItem* itemAtAbsoluteIndex(const QTreeWidget* tree, int index);
+// The number of items in the whole tree.
+int totalItemCount(const QTreeWidget* tree);
+
+class TreeAdapter : public core::TypeTree {
+public:
+    // icons: optional picture source by image index (the manager's image
+    // list); without it no picture is set.
+    using IconSource = std::function<QIcon(int)>;
+    explicit TreeAdapter(QTreeWidget* tree, IconSource icons = {});
+
+    void Clear() override;
+    Node AppendChild(Node parent, const std::string& caption,
+                     std::unique_ptr<core::TNodeData> data) override;
+    void SetImageIndex(Node node, int imageIndex, int selectedIndex) override;
+    void BeginUpdate() override;
+    void EndUpdate() override;
+
+private:
+    QTreeWidget* tree_;
+    IconSource icons_;
+};
+
+}  // namespace gui

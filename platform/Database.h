@@ -1,0 +1,116 @@
+#pragma once
+
+// The catalogue database layer over SQLite. It speaks the small part of
+// ADO the programs use: a connection opened from an Access-style connection
+// text, statements executed on the connection, and a data set that runs one
+// query, reads all its rows and steps through them.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/Error.h"
+
+struct sqlite3;
+
+namespace platform {
+
+// A bound parameter: an integer key or a text value.
+using DbValue = std::variant<std::int64_t, std::string>;
+using DbParams = std::vector<DbValue>;
+
+// Returns the database path between "DBQ=" and the next ';' of an
+// Access-style connection text; throws DbError when there is none.
+std::string DatabasePathFromConnectionText(std::string_view connectionText);
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void SetConnectionString(std::string text);
+    const std::string& ConnectionString() const { return connectionString_; }
+
+    // Opens the file named by the connection text read-write (read-only
+    // where the medium is), never creating it. Throws DbError naming the
+    // file when it is missing or no catalogue. Opening an open connection
+    // closes it first.
+    void Open();
+    void Close() noexcept;
+    bool Connected() const { return db_ != nullptr; }
+    // The path of the open (or last opened) database file.
+    const std::string& DatabasePath() const { return path_; }
+
+    // Executes one statement that returns no rows. Anything after the first
+    // statement is refused before anything runs. Parameters are bound in
+    // order to the statement's '?' placeholders.
+    void Execute(std::string_view sql, const DbParams& params = {});
+
+    // The rowid of the last successful INSERT on this connection.
+    std::int64_t LastInsertId() const;
+
+    sqlite3* Handle() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::string connectionString_;
+    std::string path_;
+};
+
+// One query at a time: set the command text, open (all rows are read, so the
+// record count is exact), read fields of the current row, step, close.
+class DataSet {
+public:
+    explicit DataSet(Connection& connection);
+    ~DataSet();
+    DataSet(const DataSet&) = delete;
+    DataSet& operator=(const DataSet&) = delete;
+
+    void SetCommandText(std::string sql, DbParams params = {});
+    const std::string& CommandText() const { return sql_; }
+
+    // Runs the command text; throws DbError on failure (the data set is then
+    // closed). Opening an open data set closes it first.
+    void Open();
+    void Close() noexcept;
+    bool Active() const { return active_; }
+
+    int RecordCount() const;
+    bool Eof() const;
+    void First();
+    void Next();
+
+    // The common reading: the field converted to an integer or to text.
+    // A missing column, no current row, or a NULL value throws DbError.
+    std::int64_t FieldAsInteger(std::string_view name) const;
+    std::string FieldAsString(std::string_view name) const;
+    // The field's own accessors: a NULL value gives 0 or the empty text.
+    // A missing column or no current row still throws.
+    std::int64_t FieldValueInteger(std::string_view name) const;
+    std::string FieldValueString(std::string_view name) const;
+
+    bool HasField(std::string_view name) const;
+
+private:
+    struct Row;
+    int ColumnIndex(std::string_view name) const;
+    const std::optional<std::string>* Cell(std::string_view name) const;
+
+    Connection& connection_;
+    std::string sql_;
+    DbParams params_;
+    bool active_ = false;
+    std::vector<std::string> columns_;
+    // Row-major cells; a NULL is an empty optional.
+    std::vector<std::optional<std::string>> cells_;
+    std::size_t rowCount_ = 0;
+    std::size_t current_ = 0;
+};
+
+}  // namespace platform

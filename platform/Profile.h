@@ -1,0 +1,48 @@
+#pragma once
+
+// Private-profile (INI) files: sections and keys match without regard to
+// letter case, blanks around names and values are ignored, the first match
+// wins. Every call reads or writes the file at once; nothing is cached.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Error.h"
+
+namespace platform {
+
+class ProfileFile {
+public:
+    static constexpr std::size_t kMaxValueLength = 2047;
+
+    explicit ProfileFile(std::filesystem::path fileName);
+    const std::filesystem::path& FileName() const { return fileName_; }
+
+    // The stored value (cut to 2047 characters), or nothing when the file,
+    // section or key is missing or the file cannot be read.
+    std::optional<std::string> Read(std::string_view section, std::string_view key) const;
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const;
+    // Decimal, or hexadecimal after "0x"/"0X"; anything else gives the default.
+    int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
+    // The key names of a section, in file order; empty when missing.
+    std::vector<std::string> ReadSectionKeys(std::string_view section) const;
+    std::vector<std::string> ReadSections() const;
+
+    // Creates the file, section or key when missing and leaves every other
+    // line as it was; lines end with CR LF. The file is replaced whole
+    // through a temporary file, so a refused write leaves the old file as
+    // it was. Throws IniWriteError naming the file; a value holding a line
+    // break is refused.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, int value);
+    void WriteBool(std::string_view section, std::string_view key, bool value);
+
+private:
+    std::filesystem::path fileName_;
+};
+
+}  // namespace platform
