@@ -54,6 +54,7 @@ public:
 private:
     QTreeWidget* tree_;
     IconSource icons_;
+    int updateDepth_ = 0;
 };
 
 }  // namespace gui

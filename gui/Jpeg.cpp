@@ -1,0 +1,155 @@
+#include "gui/Jpeg.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+// jpeglib.h needs size_t and FILE declared first (<cstdio> above).
+#include <jpeglib.h>
+
+namespace gui {
+
+namespace {
+
+// libjpeg reports errors through error_exit, which must not return. Ours
+// jumps back into decodeInto() instead of ending the process; warnings
+// (premature end of data, corrupt data) count as errors too, so a damaged
+// picture is never shown half grey.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+extern "C" void jpegErrorExit(j_common_ptr cinfo) {
+    auto* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, manager->message);
+    std::longjmp(manager->jump, 1);
+}
+
+extern "C" void jpegEmitMessage(j_common_ptr cinfo, int level) {
+    if (level < 0) jpegErrorExit(cinfo);  // a warning: the data is damaged
+}
+
+// Owns the decompress struct; destroys it on every way out.
+struct Decoder {
+    ErrorManager errors{};
+    jpeg_decompress_struct cinfo{};
+    bool created = false;
+
+    Decoder() {
+        cinfo.err = jpeg_std_error(&errors.pub);
+        errors.pub.error_exit = jpegErrorExit;
+        errors.pub.emit_message = jpegEmitMessage;
+    }
+    ~Decoder() {
+        if (created) jpeg_destroy_decompress(&cinfo);
+    }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+};
+
+// Adobe CMYK JPEGs store inverted ink values; the result is plain RGB.
+void cmykRowToRgb(uchar* row, int width, bool inverted) {
+    for (int x = 0; x < width; ++x) {
+        uchar* p = row + 4 * x;
+        int c = p[0], m = p[1], y = p[2], k = p[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        const QRgb rgb = qRgb(c * k / 255, m * k / 255, y * k / 255);
+        std::memcpy(p, &rgb, sizeof rgb);
+    }
+}
+
+// Runs the whole decode. No object with a destructor lives in this frame, so
+// the jump back from libjpeg skips nothing. Returns false with the message
+// set when the picture cannot be decoded.
+bool decodeInto(Decoder& d, const unsigned char* data, unsigned long size, QImage* image) {
+    if (setjmp(d.errors.jump)) return false;
+
+    d.created = true;
+    jpeg_create_decompress(&d.cinfo);
+    jpeg_mem_src(&d.cinfo, data, size);
+    jpeg_read_header(&d.cinfo, TRUE);
+
+    QImage::Format format = QImage::Format_RGB888;
+    bool cmyk = false;
+    switch (d.cinfo.jpeg_color_space) {
+        case JCS_GRAYSCALE:
+            d.cinfo.out_color_space = JCS_GRAYSCALE;
+            format = QImage::Format_Grayscale8;
+            break;
+        case JCS_CMYK:
+        case JCS_YCCK:
+            d.cinfo.out_color_space = JCS_CMYK;
+            format = QImage::Format_RGB32;
+            cmyk = true;
+            break;
+        default:
+            d.cinfo.out_color_space = JCS_RGB;
+            break;
+    }
+    jpeg_start_decompress(&d.cinfo);
+
+    *image = QImage(static_cast<int>(d.cinfo.output_width), static_cast<int>(d.cinfo.output_height),
+                    format);
+    if (image->isNull()) {
+        std::snprintf(d.errors.message, sizeof d.errors.message,
+                      "the picture is too large (%u x %u)", d.cinfo.output_width,
+                      d.cinfo.output_height);
+        return false;
+    }
+    const bool inverted = d.cinfo.saw_Adobe_marker;
+    while (d.cinfo.output_scanline < d.cinfo.output_height) {
+        const int y = static_cast<int>(d.cinfo.output_scanline);
+        JSAMPROW row = image->scanLine(y);
+        if (jpeg_read_scanlines(&d.cinfo, &row, 1) != 1) {
+            std::snprintf(d.errors.message, sizeof d.errors.message, "%s",
+                          "the picture data ends early");
+            return false;
+        }
+        if (cmyk) cmykRowToRgb(row, image->width(), inverted);
+    }
+    jpeg_finish_decompress(&d.cinfo);
+    return true;
+}
+
+[[noreturn]] void fail(const QString& name, const QString& reason) {
+    const QString text =
+        name.isEmpty()
+            ? QStringLiteral("The JPEG picture cannot be read: %1").arg(reason)
+            : QStringLiteral("The JPEG picture \"%1\" cannot be read: %2").arg(name, reason);
+    throw JpegError(text.toStdString());
+}
+
+}  // namespace
+
+QImage decodeJpegData(const QByteArray& data, const QString& nameForErrors) {
+    if (data.isEmpty()) fail(nameForErrors, QStringLiteral("the file is empty"));
+    auto decoder = std::make_unique<Decoder>();
+    QImage image;
+    if (!decodeInto(*decoder, reinterpret_cast<const unsigned char*>(data.constData()),
+                    static_cast<unsigned long>(data.size()), &image))
+        fail(nameForErrors, QString::fromLocal8Bit(decoder->errors.message));
+    return image;
+}
+
+QImage decodeJpegFile(const QString& fileName) {
+    QFile file(fileName);
+    if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly))
+        fail(fileName, file.exists() ? QStringLiteral("the file cannot be opened")
+                                     : QStringLiteral("the file does not exist"));
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail(fileName, QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));
+    return decodeJpegData(data, fileName);
+}
+
+}  // namespace gui

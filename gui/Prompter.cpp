@@ -1,0 +1,92 @@
+#include "gui/Prompter.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+
+namespace gui {
+
+namespace {
+
+QString boxTitle() {
+    QString title = QGuiApplication::applicationDisplayName();
+    return title.isEmpty() ? QStringLiteral("Quillory") : title;
+}
+
+QMessageBox::StandardButton runBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                   QMessageBox::StandardButtons buttons,
+                                   QMessageBox::StandardButton defaultButton) {
+    QMessageBox box(icon, boxTitle(), text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+}  // namespace
+
+void DialogPrompter::showError(QWidget* parent, const QString& text) {
+    runBox(parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void DialogPrompter::showMessage(QWidget* parent, const QString& text) {
+    runBox(parent, QMessageBox::NoIcon, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void DialogPrompter::confirmOk(QWidget* parent, const QString& text) {
+    runBox(parent, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool DialogPrompter::askYesNo(QWidget* parent, const QString& text) {
+    return runBox(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
+                  QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+int DialogPrompter::askYesNoCancel(QWidget* parent, const QString& text) {
+    switch (runBox(parent, QMessageBox::Question, text,
+                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+        case QMessageBox::Yes:
+            return 1;
+        case QMessageBox::No:
+            return 0;
+        default:
+            return -1;
+    }
+}
+
+std::optional<QString> DialogPrompter::inputText(QWidget* parent, const QString& title,
+                                                 const QString& prompt, const QString& initial) {
+    QInputDialog dialog(parent);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(initial);
+    for (QLabel* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
+}
+
+QString DialogPrompter::chooseFolder(QWidget* parent, const QString& title,
+                                     const QString& startFolder) {
+    return QFileDialog::getExistingDirectory(parent, title, startFolder);
+}
+
+QString DialogPrompter::chooseOpenFile(QWidget* parent, const QString& title, const QString& folder,
+                                       const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+}
+
+QString DialogPrompter::chooseSaveFile(QWidget* parent, const QString& title, const QString& folder,
+                                       const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, title, folder, filter);
+}
+
+std::optional<QColor> DialogPrompter::chooseColour(QWidget* parent, const QColor& initial) {
+    const QColor colour = QColorDialog::getColor(initial, parent);
+    if (!colour.isValid()) return std::nullopt;
+    return colour;
+}
+
+}  // namespace gui

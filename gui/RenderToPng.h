@@ -1,0 +1,15 @@
+#pragma once
+
+// Headless pictures of the windows: when the environment variable
+// QUILLORY_RENDER_PNG names a file, a program renders its main window into
+// that PNG once the window has been shown and laid out, then quits.
+
+class QWidget;
+
+namespace gui {
+
+// Returns true when a picture was asked for (the render is then scheduled
+// on the event loop, after which the application quits).
+bool renderToPngIfAsked(QWidget* window);
+
+}  // namespace gui

@@ -1,0 +1,409 @@
+// Corvale's window on a disc folder built in a temporary folder: soft.mdb
+// from the catalogue schema and a few rows, soft.ini, and the files the
+// catalogue's addresses name.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <fstream>
+#include <sstream>
+
+#include "cdbrowser/single.h"
+#include "gui/TreeAdapter.h"
+#include "support/RecordingShell.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using testing_support::Ask;
+using testing_support::RecordingShell;
+using testing_support::ScriptedPrompter;
+using testing_support::TempDir;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// soft.mdb from the schema and the given statements.
+void makeCatalogue(const std::string& path, const std::string& inserts) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+        SQLITE_OK);
+    const std::string sql = readFile(testing_support::sourceDataDir() + "schema.sql") + inserts;
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    const std::string text = message ? message : "";
+    sqlite3_free(message);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << text;
+}
+
+// Types (keys in creation order): 1 Tools, 2 Games (no softs, a leaf),
+// 3 Editors under Tools, 4 Lost under the missing type 99.
+// Softs: 1 Alpha and 2 Beta under Tools, 3 Gamma under Editors, 4 Folder
+// (a folder soft), 5 Missing (no such file), 6 Absolute (full path below
+// the disc's RootDir), 7 Elsewhere (full path outside it), 8 Lost soft.
+std::string sampleRows(const std::string& folder) {
+    return "INSERT INTO SoftType (TypeName, TypeIntro, FatherID) VALUES ('Tools', 'tools', 0);"
+           "INSERT INTO SoftType (TypeName, TypeIntro, FatherID) VALUES ('Games', 'games', 0);"
+           "INSERT INTO SoftType (TypeName, TypeIntro, FatherID) VALUES ('Editors', 'ed', 1);"
+           "INSERT INTO SoftType (TypeName, TypeIntro, FatherID) VALUES ('Lost', 'lost', 99);"
+           "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro, SoftAddress) VALUES "
+           "('Alpha', 1, 'First line\nsecond line', 'files/alpha.txt');"
+           "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro, SoftAddress) VALUES "
+           "('Beta', 1, '<b>not bold</b>', 'files/beta.txt');"
+           "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro, SoftAddress) VALUES "
+           "('Gamma', 3, 'gamma intro', 'files/gamma.txt');"
+           "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro, SoftAddress) VALUES "
+           "('Folder', 3, 'a folder', 'files/{Dir}');"
+           "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro, SoftAddress) VALUES "
+           "('Missing', 3, 'gone', 'files/missing.txt');"
+           "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro, SoftAddress) VALUES "
+           "('Absolute', 3, 'abs', '" +
+           folder +
+           "files/gamma.txt');"
+           "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro, SoftAddress) VALUES "
+           "('Elsewhere', 3, 'else', '" +
+           folder +
+           "other/else.txt');"
+           "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro, SoftAddress) VALUES "
+           "('Lost soft', 4, 'never shown', 'files/alpha.txt');";
+}
+
+std::string softIni(const std::string& rootDir, const std::string& homePage) {
+    return "[Power]\r\nRootDir=" + rootDir +
+           "\r\nCDName =Sample Disc\r\nCDMaker=Quillory Team\r\n" + "Homepage=" + homePage + "\r\n";
+}
+
+// A disc folder with the sample catalogue; RootDir names the folder itself,
+// as when the image was assembled on this machine.
+struct Disc {
+    TempDir dir;
+    ScriptedPrompter prompter;
+    RecordingShell shell;
+    std::unique_ptr<TFrmSingleMain> form;
+
+    explicit Disc(bool withCatalogue = true, std::optional<std::string> ini = std::nullopt) {
+        if (withCatalogue) makeCatalogue(dir.folder() + "soft.mdb", sampleRows(dir.folder()));
+        dir.write("soft.ini", ini ? *ini : softIni(dir.folder(), "http://www.example.com/disc/"));
+        dir.write("files/alpha.txt", "a");
+        dir.write("files/beta.txt", "b");
+        dir.write("files/gamma.txt", "g");
+        dir.write("other/else.txt", "e");
+    }
+    TFrmSingleMain& open() {
+        form = std::make_unique<TFrmSingleMain>(prompter, shell, dir.path().string());
+        form->show();
+        return *form;
+    }
+    QTreeWidgetItem* find(const QString& caption) {
+        for (QTreeWidgetItemIterator it(form->TreeSoftType); *it; ++it)
+            if ((*it)->text(0) == caption) return *it;
+        ADD_FAILURE() << "no node " << caption.toStdString();
+        return nullptr;
+    }
+    void select(const QString& caption) { form->TreeSoftType->setCurrentItem(find(caption)); }
+};
+
+// The tree as text: caption, then the children in braces.
+QString dump(QTreeWidgetItem* item) {
+    QString s = item->text(0);
+    if (item->childCount() == 0) return s;
+    QStringList children;
+    for (int i = 0; i < item->childCount(); ++i) children << dump(item->child(i));
+    return s + "{" + children.join(",") + "}";
+}
+
+QString dump(QTreeWidget* tree) {
+    QStringList top;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) top << dump(tree->topLevelItem(i));
+    return top.join(",");
+}
+
+void click(QWidget* widget) {
+    const QPointF at(2, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+TEST(Corvale, BuildsTheTreeWithSoftsAboveSubTypes) {
+    Disc disc;
+    TFrmSingleMain& form = disc.open();
+    EXPECT_EQ(disc.prompter.count(Ask::Error), 0);
+    // Softs in the reverse of the query order, then the sub-types; a type
+    // without softs is a leaf; a type whose parent is missing is not shown.
+    EXPECT_EQ(dump(form.TreeSoftType),
+              "[Tools]{Beta,Alpha,[Editors]{Elsewhere,Absolute,Missing,Folder,Gamma}},[Games]");
+    const core::TNodeData* type = gui::nodeData(disc.find("[Editors]"));
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->SoftID, 0);
+    EXPECT_EQ(type->TypeID, 3);
+    EXPECT_EQ(type->FatherID, 1);
+    EXPECT_EQ(type->TypeName, "Editors");
+    const core::TNodeData* soft = gui::nodeData(disc.find("Gamma"));
+    ASSERT_NE(soft, nullptr);
+    EXPECT_EQ(soft->SoftID, 3);
+    ASSERT_NE(form.TypeNodes(), nullptr);
+    EXPECT_EQ(form.TypeNodes()->Count(), 4u);
+    // The tree builder leaves the data set closed; the connection stays open.
+    EXPECT_FALSE(form.RsNode.Active());
+    EXPECT_TRUE(form.ADOConnection1.Connected());
+}
+
+TEST(Corvale, EmptyCatalogueGivesAnEmptyTree) {
+    Disc disc(false);
+    makeCatalogue(disc.dir.folder() + "soft.mdb", "");
+    TFrmSingleMain& form = disc.open();
+    EXPECT_EQ(disc.prompter.count(Ask::Error), 0);
+    EXPECT_EQ(form.TreeSoftType->topLevelItemCount(), 0);
+}
+
+TEST(Corvale, WindowComponentsSitWhereTheSkinPaintsThem) {
+    Disc disc;
+    TFrmSingleMain& form = disc.open();
+    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(form.size(), QSize(800, 600));
+    EXPECT_EQ(form.Skin().size(), QSize(800, 600));
+    EXPECT_EQ(form.Image1->geometry(), QRect(0, 0, 800, 600));
+
+    struct Place {
+        const char* name;
+        QRect rect;  // an empty size: sized to the text, only the corner counts
+        const char* family;
+        int pixels;
+    };
+    const Place places[] = {
+        {"TreeSoftType", {32, 168, 233, 377}, "宋体", 12},
+        {"Label1", {344, 152, 425, 297}, "宋体", 13},
+        {"Label2", {8, 568, 81, 25}, nullptr, 0},
+        {"Label3", {464, 481, 102, 27}, nullptr, 0},
+        {"LblCDName", {120, 16, 0, 0}, "黑体", 29},
+        {"LblCDMaker", {263, 84, 0, 0}, "宋体", 12},
+        {"LblHomePage", {352, 584, 0, 0}, "Arial", 12},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        auto* widget = form.findChild<QWidget*>(QString::fromLatin1(place.name));
+        ASSERT_NE(widget, nullptr);
+        if (place.rect.width() > 0)
+            EXPECT_EQ(widget->geometry(), place.rect);
+        else
+            EXPECT_EQ(widget->pos(), place.rect.topLeft());
+        if (place.family) {
+            EXPECT_EQ(widget->font().family(), QString::fromUtf8(place.family));
+            EXPECT_EQ(widget->font().pixelSize(), place.pixels);
+        }
+        EXPECT_TRUE(widget->toolTip().isEmpty());
+    }
+    // The three disc labels are sized to their texts.
+    EXPECT_EQ(form.LblCDName->size(), form.LblCDName->sizeHint());
+    EXPECT_EQ(form.LblHomePage->size(), form.LblHomePage->sizeHint());
+    EXPECT_EQ(form.LblCDMaker->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(form.TreeSoftType->indentation(), 19);
+    EXPECT_TRUE(form.TreeSoftType->isHeaderHidden());
+}
+
+TEST(Corvale, SelectingASoftShowsItsIntroductionAndKeepsItsPath) {
+    Disc disc;
+    TFrmSingleMain& form = disc.open();
+    disc.select("Alpha");
+    EXPECT_EQ(form.Label1->text(), "First line\nsecond line");
+    EXPECT_EQ(form.Label3Hint(), "files/alpha.txt");
+    EXPECT_TRUE(form.Label3->toolTip().isEmpty());
+    EXPECT_FALSE(form.RsNode.Active());
+
+    // Introductions are plain text.
+    disc.select("Beta");
+    EXPECT_EQ(form.Label1->textFormat(), Qt::PlainText);
+    EXPECT_EQ(form.Label1->text(), "<b>not bold</b>");
+
+    // A full path below RootDir that names an existing file is shortened.
+    disc.select("Absolute");
+    EXPECT_EQ(form.Label3Hint(), "files/gamma.txt");
+
+    // A type empties both.
+    disc.select("[Editors]");
+    EXPECT_TRUE(form.Label1->text().isEmpty());
+    EXPECT_TRUE(form.Label3Hint().isEmpty());
+    EXPECT_TRUE(disc.find("[Editors]")->isExpanded());
+    EXPECT_EQ(disc.prompter.count(Ask::Error), 0);
+}
+
+TEST(Corvale, OpenAreaOpensOnlyAnExistingFile) {
+    Disc disc;
+    TFrmSingleMain& form = disc.open();
+    const QString folder = QString::fromStdString(disc.dir.folder());
+
+    click(form.Label3);  // nothing selected yet
+    EXPECT_TRUE(disc.shell.openedPaths.isEmpty());
+
+    struct Case {
+        const char* node;
+        QString opens;  // empty: nothing opens
+    };
+    const Case cases[] = {
+        {"[Tools]", {}},
+        {"Folder", {}},
+        {"Missing", {}},
+        {"Gamma", folder + "files/gamma.txt"},
+        {"Absolute", folder + "files/gamma.txt"},
+        {"Elsewhere", folder + "other/else.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        disc.shell.openedPaths.clear();
+        disc.select(c.node);
+        click(form.Label3);
+        if (c.opens.isEmpty())
+            EXPECT_TRUE(disc.shell.openedPaths.isEmpty())
+                << disc.shell.openedPaths.join(";").toStdString();
+        else
+            EXPECT_EQ(disc.shell.openedPaths, QStringList{c.opens});
+    }
+    EXPECT_EQ(disc.prompter.count(Ask::Error), 0);
+}
+
+TEST(Corvale, RelativeAddressOpensFromTheProgramFolderNotTheCurrentFolder) {
+    Disc disc;
+    TempDir elsewhere;
+    elsewhere.write("files/alpha.txt", "decoy");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(elsewhere.path().string())));
+    TFrmSingleMain& form = disc.open();
+    disc.select("Alpha");
+    click(form.Label3);
+    QDir::setCurrent(before);
+    EXPECT_EQ(disc.shell.openedPaths,
+              QStringList{QString::fromStdString(disc.dir.folder()) + "files/alpha.txt"});
+}
+
+TEST(Corvale, HomePageLinkColoursAndOpensOnlyWebAddresses) {
+    struct Case {
+        const char* value;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"http://www.example.com/disc/", true},
+        {"mailto:maker@example.com", true},
+        {"file:///etc/passwd", false},
+        {"/usr/bin/xterm", false},
+        {"www.example.com", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Disc disc(true, softIni("None", c.value));
+        TFrmSingleMain& form = disc.open();
+        EXPECT_EQ(form.LblHomePage->text(), QString::fromUtf8(c.value));
+        EXPECT_EQ(form.HomePage(), QString::fromUtf8(c.value));
+
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(form.LblHomePage, &enter);
+        EXPECT_EQ(form.LblHomePage->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(form.LblHomePage, &leave);
+        EXPECT_EQ(form.LblHomePage->palette().color(QPalette::WindowText), QColor(Qt::white));
+
+        click(form.LblHomePage);
+        EXPECT_TRUE(disc.shell.openedPaths.isEmpty());
+        // The window itself hands nothing but web and mail addresses on.
+        EXPECT_TRUE(disc.shell.refusedAddresses.isEmpty());
+        if (c.opens)
+            EXPECT_EQ(disc.shell.openedAddresses, QStringList{QString::fromUtf8(c.value)});
+        else
+            EXPECT_TRUE(disc.shell.openedAddresses.isEmpty());
+        EXPECT_EQ(disc.prompter.count(Ask::Error), 0);
+    }
+}
+
+TEST(Corvale, ReadsSoftIniWithBlanksAroundKeyNames) {
+    Disc disc(true,
+              "[power]\r\nRootDir = /media/cdrom/\r\nCDName =Disc One\r\n  cdmaker  =  Maker\r\n"
+              "HomePage=https://example.org/\r\n");
+    TFrmSingleMain& form = disc.open();
+    EXPECT_EQ(form.RootDir(), "/media/cdrom/");
+    EXPECT_EQ(form.LblCDName->text(), "Disc One");
+    EXPECT_EQ(form.LblCDMaker->text(), "Maker");
+    EXPECT_EQ(form.LblHomePage->text(), "https://example.org/");
+    EXPECT_EQ(form.AppDir(), disc.dir.folder());
+}
+
+TEST(Corvale, MissingSoftIniOrKeysGiveTheDefaults) {
+    for (const char* ini : {"", "[Power]\r\nSomethingElse=1\r\n", "[Other]\r\nCDName=x\r\n"}) {
+        SCOPED_TRACE(ini);
+        Disc disc(true, std::string(ini));
+        if (std::string(ini).empty()) std::filesystem::remove(disc.dir.path() / "soft.ini");
+        TFrmSingleMain& form = disc.open();
+        EXPECT_EQ(form.RootDir(), "None");
+        EXPECT_TRUE(form.LblCDName->text().isEmpty());
+        EXPECT_TRUE(form.LblCDMaker->text().isEmpty());
+        EXPECT_TRUE(form.LblHomePage->text().isEmpty());
+        EXPECT_EQ(disc.prompter.count(Ask::Error), 0);
+        // Relative addresses still open from the disc.
+        disc.select("Gamma");
+        click(form.Label3);
+        EXPECT_EQ(disc.shell.openedPaths.size(), 1);
+    }
+}
+
+TEST(Corvale, MissingCatalogueShowsOneErrorAndKeepsTheDesignedTexts) {
+    Disc disc(false);
+    TFrmSingleMain& form = disc.open();
+    ASSERT_EQ(disc.prompter.count(Ask::Error), 1);
+    EXPECT_TRUE(disc.prompter.textsOf(Ask::Error)[0].contains("soft.mdb"))
+        << disc.prompter.textsOf(Ask::Error)[0].toStdString();
+    EXPECT_EQ(form.TreeSoftType->topLevelItemCount(), 0);
+    EXPECT_EQ(form.LblCDName->text(), QString::fromUtf8("光盘名称"));
+    EXPECT_EQ(form.LblCDMaker->text(), "LblCDMaker");
+    EXPECT_EQ(form.LblHomePage->text(), "LblHomePage");
+    EXPECT_TRUE(form.RootDir().empty());
+    EXPECT_EQ(form.size(), QSize(800, 600));
+    EXPECT_TRUE(form.isVisible());
+    // No file was created in its place.
+    EXPECT_FALSE(std::filesystem::exists(disc.dir.path() / "soft.mdb"));
+
+    click(form.LblHomePage);
+    click(form.Label3);
+    EXPECT_TRUE(disc.shell.openedAddresses.isEmpty());
+    EXPECT_TRUE(disc.shell.refusedAddresses.isEmpty());
+    EXPECT_TRUE(disc.shell.openedPaths.isEmpty());
+
+    click(form.Label2);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(disc.prompter.count(Ask::Error), 1);
+}
+
+TEST(Corvale, CloseAreaClosesTheWindowAndTheConnection) {
+    Disc disc;
+    TFrmSingleMain& form = disc.open();
+    ASSERT_TRUE(form.ADOConnection1.Connected());
+    click(form.Label2);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.ADOConnection1.Connected());
+    EXPECT_FALSE(form.RsNode.Active());
+    EXPECT_EQ(disc.prompter.count(Ask::Error), 0);
+}
+
+TEST(Corvale, WindowIsCentredOnTheScreen) {
+    Disc disc;
+    TFrmSingleMain& form = disc.open();
+    const QRect screen = form.screen()->geometry();
+    EXPECT_EQ(form.pos(), QPoint(screen.left() + (screen.width() - 800) / 2,
+                                 screen.top() + (screen.height() - 600) / 2));
+}
+
+}  // namespace
