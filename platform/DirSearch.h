@@ -8,13 +8,15 @@
 namespace platform {
 
 // Wildcard match of a file name against a pattern with '*' and '?'.
-// Letter case counts.
-bool WildcardMatch(std::string_view pattern, std::string_view name);
+// Letter case counts unless ignoreCase (ASCII letters) is set. As on the
+// original system, "*.*" matches every name, with or without a dot.
+bool WildcardMatch(std::string_view pattern, std::string_view name, bool ignoreCase = false);
 
 // The names (without folder) of the regular files in a folder whose names
 // match the pattern, hidden ones included, no folders, in directory order.
 // Empty when the folder is missing or unreadable; never throws.
-std::vector<std::string> FindFiles(const std::filesystem::path& folder, std::string_view pattern);
+std::vector<std::string> FindFiles(const std::filesystem::path& folder, std::string_view pattern,
+                                   bool ignoreCase = false);
 
 struct DirEntryInfo {
     std::string name;

@@ -21,11 +21,18 @@ using TextTree = std::vector<TextTreeNode>;
 // Accepts CR LF, LF or a lone CR; blank lines are skipped. A line indented
 // more than one level below the line before it throws FileError.
 TextTree ParseTreeText(std::string_view content);
-// Every line ends with CR LF.
+// The same into an existing tree, which is emptied first; on a bad level the
+// nodes read before that line stay in the tree.
+void ParseTreeTextInto(std::string_view content, TextTree& tree);
+// Every line ends with CR LF. A line break inside a node's text is written
+// as a blank, so every node stays on one line.
 std::string FormatTreeText(const TextTree& tree);
 
 // Throws FileError naming the file when it is missing or cannot be read.
 TextTree LoadTreeText(const std::filesystem::path& fileName);
+// The same into an existing tree, which is emptied first; on a bad level the
+// nodes read before that line stay in the tree.
+void LoadTreeTextInto(const std::filesystem::path& fileName, TextTree& tree);
 // Writes through a temporary file; throws FileError naming the file.
 void SaveTreeText(const std::filesystem::path& fileName, const TextTree& tree);
 

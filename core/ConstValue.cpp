@@ -1,0 +1,180 @@
+#include "core/ConstValue.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "platform/DirSearch.h"
+#include "platform/Error.h"
+#include "platform/Volume.h"
+
+namespace core {
+
+namespace {
+
+// A file descriptor closed on every path out.
+class FileHandle {
+public:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+std::string reason(int error) { return std::strerror(error); }
+
+[[noreturn]] void cannotOpen(const std::string& fileName, int error) {
+    throw platform::FileError("Cannot open file \"" + fileName + "\". " + reason(error) + ".");
+}
+
+[[noreturn]] void cannotCreate(const std::string& fileName, int error) {
+    throw platform::FileError("Cannot create file \"" + fileName + "\". " + reason(error) + ".");
+}
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameTextIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+bool isExistingFile(const std::string& fileName) {
+    struct stat info {};
+    return ::stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string_view trimBlanks(std::string_view s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+std::string ConnectionText(const std::string& databasePath) {
+    return "DBQ=" + databasePath + ";DRIVER={Microsoft Access Driver (*.mdb)};";
+}
+
+std::string ReplaceQuoteChars(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c == '\'' || c == '"') c = '_';
+    }
+    return out;
+}
+
+void AddTrailingBackslash(std::string& path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+}
+
+void CopyFileByStream(const std::string& source, const std::string& destination) {
+    FileHandle in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.valid()) cannotOpen(source, errno);
+    struct stat sourceInfo {};
+    if (::fstat(in.get(), &sourceInfo) != 0) cannotOpen(source, errno);
+    if (S_ISDIR(sourceInfo.st_mode)) cannotOpen(source, EISDIR);
+
+    // Creating the destination empties it first: when it is the source
+    // itself, the content would be lost before it is read.
+    struct stat destinationInfo {};
+    if (::stat(destination.c_str(), &destinationInfo) == 0 &&
+        destinationInfo.st_dev == sourceInfo.st_dev &&
+        destinationInfo.st_ino == sourceInfo.st_ino) {
+        throw platform::FileError("Cannot create file \"" + destination +
+                                  "\". It is the file being copied.");
+    }
+
+    FileHandle out(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!out.valid()) cannotCreate(destination, errno);
+
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw platform::FileError("Cannot read file \"" + source + "\". " + reason(errno) +
+                                      ".");
+        }
+        if (n == 0) break;
+        std::size_t done = 0;
+        while (done < static_cast<std::size_t>(n)) {
+            const ssize_t w = ::write(out.get(), buffer + done, static_cast<std::size_t>(n) - done);
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                throw platform::FileError("Cannot write file \"" + destination + "\". " +
+                                          reason(errno) + ".");
+            }
+            done += static_cast<std::size_t>(w);
+        }
+    }
+}
+
+std::int32_t GetFileSizeKB(const std::string& fileName) {
+    if (!isExistingFile(fileName)) return 0;
+    // Opened for reading and writing as the size was always taken: a file
+    // that cannot be opened so (read-only, no rights) gives 0.
+    FileHandle file(::open(fileName.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!file.valid()) return 0;
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return 0;
+    const auto kilobytes = static_cast<std::uint64_t>(info.st_size) / 1000;
+    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    return static_cast<std::int32_t>(kilobytes > kMax ? kMax : kilobytes);
+}
+
+std::string GetRelativePath(const std::string& path, const std::string& base) {
+    if (base.empty() || path.compare(0, base.size(), base) != 0) return path;
+    std::string rest;
+    rest.reserve(path.size());
+    std::size_t i = 0;
+    while (i < path.size()) {
+        if (path.size() - i >= base.size() &&
+            sameTextIgnoringCase(std::string_view(path).substr(i, base.size()), base)) {
+            i += base.size();
+        } else {
+            rest += path[i++];
+        }
+    }
+    return isExistingFile(base + rest) ? rest : path;
+}
+
+bool HasDirTag(std::string_view text) { return text.find(kDirTag) != std::string_view::npos; }
+
+std::string GetVolumeLabel(const std::string& drive) {
+    std::string label;
+    try {
+        label = platform::VolumeLabel(drive);
+    } catch (...) {
+        label.clear();
+    }
+    // The label stops at its first NUL, as the system's answer did.
+    const auto nul = label.find('\0');
+    if (nul != std::string::npos) label.resize(nul);
+    return trimBlanks(label).empty() ? std::string(" ") : label;
+}
+
+std::vector<std::string> GetFileList(const std::string& mask) {
+    const auto slash = mask.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : mask.substr(0, slash + 1);
+    const std::string pattern = slash == std::string::npos ? mask : mask.substr(slash + 1);
+    if (pattern.empty()) return {};
+    // Names compare without regard to letter case, as the original file
+    // system did: "*.cdr" also finds "B.CDR".
+    return platform::FindFiles(folder, pattern, true);
+}
+
+}  // namespace core

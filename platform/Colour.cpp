@@ -1,0 +1,91 @@
+#include "platform/Colour.h"
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+namespace platform {
+
+namespace {
+
+struct NamedColour {
+    std::string_view name;
+    ColourValue value;
+};
+
+// The first entry of a value is the name it is written with.
+constexpr std::array<NamedColour, 22> kNamedColours{{
+    {"clBlack", 0x000000},  {"clMaroon", 0x000080},     {"clGreen", 0x008000},
+    {"clOlive", 0x008080},  {"clNavy", 0x800000},       {"clPurple", 0x800080},
+    {"clTeal", 0x808000},   {"clGray", 0x808080},       {"clSilver", 0xC0C0C0},
+    {"clRed", 0x0000FF},    {"clLime", 0x00FF00},       {"clYellow", 0x00FFFF},
+    {"clBlue", 0xFF0000},   {"clFuchsia", 0xFF00FF},    {"clAqua", 0xFFFF00},
+    {"clWhite", 0xFFFFFF},  {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xF0CAA6},
+    {"clCream", 0xF0FBFF},  {"clMedGray", 0xA4A0A0},    {"clLtGray", 0xC0C0C0},
+    {"clDkGray", 0x808080},
+}};
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+std::string_view trimBlanks(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+// Up to eight hexadecimal digits, taken as a 32-bit pattern.
+std::optional<ColourValue> parseHex(std::string_view digits) {
+    if (digits.empty() || digits.size() > 8) return std::nullopt;
+    std::uint32_t value = 0;
+    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    if (ec != std::errc() || ptr != digits.data() + digits.size()) return std::nullopt;
+    return static_cast<ColourValue>(value);
+}
+
+std::optional<ColourValue> parseNumber(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    if (text.front() == '$') return parseHex(text.substr(1));
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        return parseHex(text.substr(2));
+    }
+    if (text.front() == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text.front() == '-') return std::nullopt;
+    }
+    ColourValue value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+    if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+ColourValue ColourFromText(std::string_view text) {
+    const std::string_view t = trimBlanks(text);
+    for (const NamedColour& named : kNamedColours) {
+        if (sameName(named.name, t)) return named.value;
+    }
+    if (const auto number = parseNumber(t)) return *number;
+    throw ColourError("\"" + std::string(text) + "\" is not a valid colour value.");
+}
+
+std::string ColourToText(ColourValue colour) {
+    for (const NamedColour& named : kNamedColours) {
+        if (named.value == colour) return std::string(named.name);
+    }
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "$%08X", static_cast<unsigned>(colour));
+    return buffer;
+}
+
+}  // namespace platform

@@ -1,0 +1,126 @@
+#include "platform/TreeText.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/Profile.h"
+
+namespace platform {
+
+namespace {
+
+void formatNodes(const TextTree& nodes, std::size_t depth, std::string& out) {
+    for (const TextTreeNode& node : nodes) {
+        out.append(depth, '\t');
+        for (const char c : node.text) out += (c == '\r' || c == '\n') ? ' ' : c;
+        out += "\r\n";
+        formatNodes(node.children, depth + 1, out);
+    }
+}
+
+[[noreturn]] void cannotOpen(const std::filesystem::path& fileName, int error) {
+    throw FileError("Cannot open file \"" + fileName.string() + "\". " + std::strerror(error) +
+                    ".");
+}
+
+std::string readFile(const std::filesystem::path& fileName) {
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) cannotOpen(fileName, errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) cannotOpen(fileName, errno);
+    if (S_ISDIR(info.st_mode)) cannotOpen(fileName, EISDIR);
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw FileError("Cannot read file \"" + fileName.string() + "\". " +
+                            std::strerror(errno) + ".");
+        }
+        if (n == 0) break;
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+    return content;
+}
+
+}  // namespace
+
+void ParseTreeTextInto(std::string_view content, TextTree& tree) {
+    tree.clear();
+    // levels[d] is the list that receives a node of depth d.
+    std::vector<TextTree*> levels{&tree};
+    std::size_t previousDepth = 0;
+    bool first = true;
+    std::size_t start = 0;
+    while (start < content.size()) {
+        auto stop = content.find_first_of("\r\n", start);
+        if (stop == std::string_view::npos) stop = content.size();
+        std::string_view line = content.substr(start, stop - start);
+        start = stop;
+        if (start < content.size()) {
+            const bool crlf =
+                content[start] == '\r' && start + 1 < content.size() && content[start + 1] == '\n';
+            start += crlf ? 2 : 1;
+        }
+
+        std::size_t depth = line.find_first_not_of("\t ");
+        if (depth == std::string_view::npos) continue;  // a blank line
+        const std::string_view text = line.substr(depth);
+        if (first) {
+            depth = 0;
+            first = false;
+        } else if (depth > previousDepth + 1) {
+            throw FileError("Invalid level (" + std::to_string(depth) + ") for the item \"" +
+                            std::string(text) +
+                            "\": a line may lie at most one level deeper than the line before it.");
+        }
+        TextTree& siblings = *levels[depth];
+        siblings.push_back(TextTreeNode{std::string(text), {}});
+        levels.resize(depth + 1);
+        levels.push_back(&siblings.back().children);
+        previousDepth = depth;
+    }
+}
+
+TextTree ParseTreeText(std::string_view content) {
+    TextTree tree;
+    ParseTreeTextInto(content, tree);
+    return tree;
+}
+
+std::string FormatTreeText(const TextTree& tree) {
+    std::string out;
+    formatNodes(tree, 0, out);
+    return out;
+}
+
+void LoadTreeTextInto(const std::filesystem::path& fileName, TextTree& tree) {
+    tree.clear();
+    const std::string content = readFile(fileName);
+    try {
+        ParseTreeTextInto(content, tree);
+    } catch (const FileError& error) {
+        throw FileError("\"" + fileName.string() + "\": " + error.what());
+    }
+}
+
+TextTree LoadTreeText(const std::filesystem::path& fileName) {
+    TextTree tree;
+    LoadTreeTextInto(fileName, tree);
+    return tree;
+}
+
+void SaveTreeText(const std::filesystem::path& fileName, const TextTree& tree) {
+    ReplaceFileContent(fileName, FormatTreeText(tree));
+}
+
+}  // namespace platform
