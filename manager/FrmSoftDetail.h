@@ -1,0 +1,52 @@
+#pragma once
+
+// The About box: a borderless picture with the program's version, the
+// maker's home page and mail address and a short notice. The same window
+// stands as the splash while the manager starts.
+
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+
+namespace gui {
+class Prompter;
+class Shell;
+}  // namespace gui
+
+// The maker's addresses, shared with the Help menu's commands.
+inline constexpr const char* kMakerHomePage = "https://quillory.example.org/";
+inline constexpr const char* kMakerMail = "maker@quillory.example.org";
+inline constexpr const char* kVersionText = "Version: 1.22a";
+inline constexpr const char* kAboutNotice =
+    "Free to use and to share.\nKeep your software collection in order.";
+
+class TFrmAbout : public QDialog {
+    Q_OBJECT
+public:
+    TFrmAbout(gui::Prompter& prompter, gui::Shell& shell, QWidget* parent = nullptr);
+
+    QFrame* Panel1 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* LblVersion = nullptr;
+    QLabel* LblHomePage = nullptr;
+    QLabel* LblSoftAuthorMail = nullptr;
+    QLabel* LblNotice = nullptr;  // the fourth label
+
+    // Sets the four texts.
+    void FormShow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QLabel* addLabel(const char* name, const QString& text, int top);
+    // Sizes a label to its text, keeping its right edge at 372.
+    void placeLabel(QLabel* label);
+
+    gui::Prompter& prompter_;
+    gui::Shell& shell_;
+};
+
+// The splash window while the manager starts; nullptr afterwards.
+extern TFrmAbout* FrmAbout;

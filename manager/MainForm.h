@@ -1,0 +1,325 @@
+#pragma once
+
+// The manager's main window: the type tree, the soft list, the detail pane,
+// the explorer and CD-collection tabs, their menus and tool bar. It keeps the
+// catalogue connection, the type cache and the settings and language
+// accessors for the whole run; the other windows reach them through FrmMain.
+
+#include <QIcon>
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/QorIniAccess.h"
+#include "core/SoftTreeNode.h"
+#include "core/VostrelResource.h"
+#include "manager/SoftListView.h"
+#include "platform/Database.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QSplitter;
+class QStatusBar;
+class QTabWidget;
+class QTextEdit;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace gui {
+class Prompter;
+class Shell;
+class TreeAdapter;
+}  // namespace gui
+
+// The index of the soft-list column last clicked; the list sorts by it.
+extern int SortColumn;
+
+class TFrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // appDir is the program folder. Creating the window runs FormCreate;
+    // showing it for the first time runs FormShow.
+    TFrmMain(const std::string& appDir, gui::Prompter& prompter, gui::Shell& shell,
+             QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    gui::Prompter& prompter() const { return prompter_; }
+    gui::Shell& shell() const { return shell_; }
+
+    // ---- what the other windows read through FrmMain ----
+    std::string FDBPath;      // full path of the open catalogue
+    bool FShownOnce = false;  // the first showing has applied the settings
+    int FListMode = 0;        // 1 catalogue rows, 2 a disk folder's files
+    std::unique_ptr<core::TSoftTypeNode> FTypeNodes;
+    std::unique_ptr<core::TQorIniAccess> FSettings;
+    std::unique_ptr<core::TVostrelResource> FResource;
+    std::string FAppDir;  // the program folder, ending in '/'
+
+    // The catalogue connection and the one query data set on it. They are
+    // replaced together when another database is opened successfully.
+    std::unique_ptr<platform::Connection> ADOConnection1;
+    std::unique_ptr<platform::DataSet> RsNode;
+
+    // ---- components ----
+    QToolBar* CoolBar1 = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton* Btn_TessikType = nullptr;
+    QToolButton* btn_Tessik = nullptr;
+    QToolButton* Btn_EditSoftDetail = nullptr;
+    QToolButton* ToolButton2 = nullptr;
+    QToolButton* btn_openHomePage = nullptr;
+    QToolButton* Btn_Search = nullptr;
+    QToolButton* Btn_SystemConfig = nullptr;
+    QAction* ToolButton4 = nullptr;  // separator
+    QToolButton* Btn_Help = nullptr;
+    QToolButton* Btn_SendMail = nullptr;
+    QToolButton* Btn_GotoSoftsHomePage = nullptr;
+    QToolButton* btn_About = nullptr;
+    QAction* ToolButton1 = nullptr;  // separator
+
+    QSplitter* Splitter1 = nullptr;
+    QFrame* Panel4 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* Btn_SoftTree = nullptr;
+    QWidget* Btn_Explore = nullptr;
+    QWidget* Btn_CDImage = nullptr;
+    QTreeWidget* TreeSoftType = nullptr;
+    QFrame* Panel5 = nullptr;
+    QComboBox* DriveComboBox1 = nullptr;
+    QListWidget* DirectoryListBox1 = nullptr;
+    QTreeWidget* TreeView_CDList = nullptr;
+    QFrame* Panel1 = nullptr;
+    QLabel* Lbl_SoftType = nullptr;
+    QSplitter* Splitter2 = nullptr;
+    QFrame* Panel3 = nullptr;
+    TSoftListView* ListViewSoft = nullptr;
+    QTreeWidget* TreeView_CD = nullptr;
+    QFrame* Panel2 = nullptr;
+    QTextEdit* RichEdit1 = nullptr;
+    QWidget* IEWindow = nullptr;
+    QPushButton* Btn_ZoomFlash = nullptr;
+    QFrame* Panel_ImgPre = nullptr;
+    QLabel* ImgPre = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    QList<QLabel*> StatusPanels;  // the three panels, 330, 200 and 50 pixels
+
+    QMenuBar* MainMenu = nullptr;
+    QMenu* PopMenuTree = nullptr;
+    QMenu* MenuListView = nullptr;
+    QMenu* PopupMenuCD = nullptr;
+    QList<QIcon> ImgListMenuIcons;
+    QList<QIcon> ImageListOfFile;
+
+    // MainMenu
+    QMenu* Menu_File = nullptr;
+    QAction* Menu_ExportAlltoHtml = nullptr;
+    QAction* Menu_ExporThisNodeHtml = nullptr;
+    QAction* Menu_ImportFromaFile = nullptr;
+    QAction* Menu_BurnCDR = nullptr;
+    QAction* Menu_SelectDatabase = nullptr;
+    QAction* Menu_Exit = nullptr;
+    QMenu* Menu_Operation = nullptr;
+    QAction* Menu_AddRoot2 = nullptr;
+    QAction* Menu_TessikType2 = nullptr;
+    QAction* Menu_DeleteSoftType2 = nullptr;
+    QAction* SelectAllListView1 = nullptr;
+    QAction* Menu_AddaSoft1 = nullptr;
+    QAction* Menu_ViewSoftDetail = nullptr;
+    QAction* Menu_ExeCuteSoft = nullptr;
+    QAction* Menu_DeleteSoft2 = nullptr;
+    QAction* Menu_OpenSoftHomePage = nullptr;
+    QAction* Menu_SearchSoft = nullptr;
+    QMenu* Menu_Configuration = nullptr;
+    QMenu* Menu_ViewType = nullptr;
+    QAction* Menu_BigIcons = nullptr;
+    QAction* Menu_SmallIcons = nullptr;
+    QAction* Menu_Report = nullptr;
+    QAction* Menu_SavePosition = nullptr;
+    QAction* Menu_HideSoftdetailWindow = nullptr;
+    QAction* Menu_Alwaysontop = nullptr;
+    QAction* Menu_SystemConfig = nullptr;
+    QMenu* Menu_Language = nullptr;
+    QMenu* Menu_Help = nullptr;
+    QAction* Menu_OpenHelp = nullptr;
+    QAction* Menu_SendMail = nullptr;
+    QAction* Menu_OpenMyHomePage = nullptr;
+    QAction* Menu_About = nullptr;
+    // PopMenuTree
+    QAction* Menu_AddASoft = nullptr;
+    QAction* Menu_AddRoot = nullptr;
+    QAction* Menu_TessikType = nullptr;
+    QAction* Menu_EditSoftType = nullptr;
+    QAction* Menu_ModiSoftTypeIntro = nullptr;
+    QAction* Menu_DeleteSoftType = nullptr;
+    QMenu* Menu_Color2 = nullptr;
+    QAction* Menu_SetFontColor2 = nullptr;
+    QAction* Menu_SetBgcolor2 = nullptr;
+    // MenuListView
+    QAction* Menu_AddaSoft2 = nullptr;
+    QAction* Menu_EditSoftDetail = nullptr;
+    QAction* Menu_GotoSoftsHomePage = nullptr;
+    QAction* Menu_ExeCuteSoft1 = nullptr;
+    QAction* Menu_DeleteSoft = nullptr;
+    QAction* Menu_CopyTo = nullptr;
+    QMenu* Menu_ViewType2 = nullptr;
+    QAction* Menu_BigIcons2 = nullptr;
+    QAction* Menu_SmallIcons2 = nullptr;
+    QAction* Menu_Report2 = nullptr;
+    QMenu* Menu_Color = nullptr;
+    QAction* Menu_SetBgcolor = nullptr;
+    QAction* Menu_SetFontColor = nullptr;
+    // PopupMenuCD
+    QAction* Menu_Search_In_CDCollects = nullptr;
+    QAction* Menu_AddNewCD_Catalog = nullptr;
+    QAction* Menu_AddNewCD_ChildCatalog = nullptr;
+    QMenu* Menu_AddNewCD = nullptr;
+    QAction* Menu_DeleteCataLog = nullptr;
+
+    // ---- routines ----
+    void FormCreate();
+    void LoadSettings();
+    void FormShow();
+    // Returns false when the window must stay open.
+    bool FormClose();
+    void SaveTreeSelection();
+    // The shared folder dialog: the folder with a trailing '/', or empty text.
+    std::string BrowseForFolder();
+    void ApplyLanguage();
+    void BuildLanguageMenu();
+    // Empties the type tree, reloads the type cache and builds the tree.
+    void ReloadTypeTree();
+    // The selected node of TreeSoftType, or nullptr.
+    QTreeWidgetItem* SelectedTypeNode() const;
+
+    // Status bar panels: only panel 0 is ever written.
+    QString statusPanelText(int panel) const;
+    void setStatusPanelText(int panel, const QString& text);
+    // The picture of an index of ImgListMenuIcons (empty when out of range).
+    QIcon menuIcon(int index) const;
+    // The window title for the open database.
+    static QString titleFor(const std::string& dbPath);
+
+public slots:
+    // Handlers. Those of later commands are bound here and do nothing yet.
+    void Menu_ExitClick();
+    void Menu_SelectDatabaseClick();
+    void LanguageMenuClick(QAction* item);
+    void StatusBarMouseMove();
+    void FormResize();
+    void ListViewSoftResize();
+    void TreeSoftTypeChange();
+    int ListViewSoftCompare(int item1, int item2) const;
+
+    void Btn_CDImageResize();
+    void Btn_CDImageShow();
+    void TreeSoftTypeDragOver();
+    void TreeSoftTypeDragDrop();
+    void TreeSoftTypeMouseDown();
+    void DirectoryListBox1Change();
+    void TreeView_CDListChange();
+    void TreeView_CDListMouseDown();
+    void ListViewSoftChange();
+    void ListViewSoftColumnClick(int column);
+    void ListViewSoftDblClick();
+    void ListViewSoftEdited();
+    void Btn_ZoomFlashClick();
+    void ImgPreClick();
+    void PopMenuTreePopup();
+    void MenuListViewPopup();
+    void PopupMenuCDPopup();
+
+    void Menu_ExportAlltoHtmlClick();
+    void Menu_ExporThisNodeHtmlClick();
+    void Menu_ImportFromaFileClick();
+    void Menu_BurnCDRClick();
+    void Menu_AddRootClick();
+    void Menu_TessikTypeClick();
+    void Menu_DeleteSoftTypeClick();
+    void SelectAllListView1Click();
+    void Menu_AddASoftClick();
+    void Menu_EditSoftDetailClick();
+    void Menu_ExeCuteSoftClick();
+    void Menu_DeleteSoftClick();
+    void Menu_GotoSoftsHomePageClick();
+    void Menu_SearchSoftClick();
+    void Menu_BigIcons2Click();
+    void Menu_SmallIcons2Click();
+    void Menu_Report1Click();
+    void Menu_SavePositionClick();
+    void Menu_HideSoftdetailWindowClick();
+    void Menu_AlwaysontopClick();
+    void Menu_SystemConfigClick();
+    void Menu_OpenHelpClick();
+    void Menu_SendMailClick();
+    void Menu_OpenMyHomePageClick();
+    void Menu_AboutClick();
+    void Menu_EditSoftTypeClick();
+    void Menu_ModiSoftTypeIntroClick();
+    void Menu_SetFontColor2Click();
+    void Menu_SetBgcolor2Click();
+    void Menu_CopyToClick();
+    void Menu_SetBgcolorClick();
+    void Menu_SetFontColorClick();
+    void Menu_Search_In_CDCollectsClick();
+    void Menu_AddNewCD_CatalogClick();
+    void Menu_AddNewCD_ChildCatalogClick();
+    void Menu_DeleteCataLogClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // A menu entry whose caption comes from the language file.
+    struct MenuEntry {
+        QAction* action = nullptr;  // a plain item
+        QMenu* submenu = nullptr;   // or a submenu
+    };
+
+    void CreateComponents();
+    void CreateMenus();
+    void CreateToolBar();
+    QMenu* addSubmenu(QMenu* parent, const char* name, int icon = -1);
+    QMenu* addTopMenu(const char* name);
+    QAction* addItem(QMenu* menu, const char* name, void (TFrmMain::*handler)(),
+                     const QKeySequence& shortcut = {}, int icon = -1);
+    QToolButton* addToolButton(const char* name, void (TFrmMain::*handler)(), int icon);
+    // Keeps a hidden item's short cut working.
+    void keepShortcutLive(QAction* item, void (TFrmMain::*handler)());
+    // Runs a handler inside the error guard.
+    bool guard(const std::function<void()>& action);
+    void connectGuarded(QAction* action, void (TFrmMain::*handler)());
+
+    // The text a row is sorted by: the caption or SubItems[SortColumn - 1].
+    std::string sortKey(int row) const;
+    void ApplyColours();
+    void RestoreTreeSelection();
+    void LoadCDCatalogue();
+    void ExportRootCheck();
+    // Opens a fresh connection on the path; the old one is kept when it fails.
+    void SwitchConnection(const std::string& dbPath);
+
+    gui::Prompter& prompter_;
+    gui::Shell& shell_;
+    std::unique_ptr<gui::TreeAdapter> treeAdapter_;
+    std::vector<MenuEntry> menuEntries_;
+    std::vector<QObject*> toolButtons_;  // QToolButton or separator QAction
+    bool closing_ = false;
+};
+
+// The global main-window instance.
+extern TFrmMain* FrmMain;

@@ -1,0 +1,53 @@
+// Vostrel, the catalogue manager.
+
+#include <QApplication>
+#include <memory>
+
+#include "gui/Prompter.h"
+#include "gui/RenderToPng.h"
+#include "gui/Shell.h"
+#include "manager/FormPicsIntro.h"
+#include "manager/FrmSoftDetail.h"
+#include "manager/MainForm.h"
+#include "manager/SinglePicForm.h"
+#include "platform/Process.h"
+
+namespace {
+
+int VostrelMain(int argc, char** argv) {
+    QApplication app(argc, argv);
+    gui::DialogPrompter prompter;
+    gui::DesktopShell shell;
+
+    // The About box stands as the splash while the rest starts.
+    FrmAbout = new TFrmAbout(prompter, shell);
+    FrmAbout->show();
+    FrmAbout->repaint();
+    QApplication::processEvents();
+
+    QApplication::setApplicationName(QStringLiteral("Quillory"));
+
+    // Creating the main window runs its creation code; showing it runs its
+    // first showing, with the export-root check, while the splash stands.
+    auto mainWindow = std::make_unique<TFrmMain>(platform::ProgramFolder(), prompter, shell);
+    mainWindow->show();
+
+    auto picsIntro = std::make_unique<TFrmPicsIntro>();
+    FrmPicsIntro = picsIntro.get();
+    auto singlePic = std::make_unique<TFrmSinglePic>();
+    FrmSinglePic = singlePic.get();
+
+    FrmAbout->hide();
+    delete FrmAbout;
+    FrmAbout = nullptr;
+
+    gui::renderToPngIfAsked(mainWindow.get());
+    const int result = app.exec();
+    FrmSinglePic = nullptr;
+    FrmPicsIntro = nullptr;
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return VostrelMain(argc, argv); }
