@@ -68,7 +68,8 @@ inline constexpr int kImageType = 58;
 inline constexpr int kImageTypeSelected = 60;
 
 // What one window's tree is built from. The data set is needed for loading
-// the cache and for the CD browser's softs.
+// the cache and for the CD browser's softs; without it those throw
+// platform::Error.
 struct TypeTreeContext {
     TypeTree& tree;
     TSoftTypeNode& cache;
@@ -76,14 +77,18 @@ struct TypeTreeContext {
     platform::DataSet* data = nullptr;
 };
 
-// Fills the cache from "SELECT * FROM SoftType ORDER BY TypeID DESC".
+// Fills the cache from "SELECT * FROM SoftType ORDER BY TypeID DESC" and
+// closes the data set. Throws platform::DbError when the query or a read
+// fails: a failed query leaves the cache as it was, a failed read leaves the
+// rows read before it.
 void LoadSoftTypes(TSoftTypeNode& cache, platform::DataSet& data);
 
 // Inserts below parent every type whose FatherID equals fatherId, each with
 // all its descendants. Siblings come in ascending TypeID order; in the CD
 // browser style each type holds first its softs (in the reverse of the query
 // order), then its sub-types. Types whose chain of parents does not reach
-// fatherId are not shown.
+// fatherId (a parent that is gone, or a circle) are not shown. The work grows
+// linearly with the number of types, and any depth is fine.
 void BuildTypeTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node parent);
 
 // CD browser style: appends the softs of one type below its node, in the

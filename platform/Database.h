@@ -23,8 +23,9 @@ namespace platform {
 using DbValue = std::variant<std::int64_t, std::string>;
 using DbParams = std::vector<DbValue>;
 
-// Returns the database path between "DBQ=" and the next ';' of an
-// Access-style connection text; throws DbError when there is none.
+// Returns the database path of an Access-style connection text: what stands
+// between "DBQ=" and ";DRIVER=" (or the next ';' when no driver follows).
+// Throws DbError when there is none.
 std::string DatabasePathFromConnectionText(std::string_view connectionText);
 
 class Connection {
@@ -81,6 +82,8 @@ public:
     void Close() noexcept;
     bool Active() const { return active_; }
 
+    // RecordCount, First and Next throw DbError on a closed data set; Eof is
+    // true there. Next at the end stays at the end.
     int RecordCount() const;
     bool Eof() const;
     void First();
@@ -98,17 +101,40 @@ public:
     bool HasField(std::string_view name) const;
 
 private:
-    struct Row;
+    // One value as SQLite gave it: NULL, an integer, a real, or a text (a
+    // blob's bytes count as text) kept in its block's character store.
+    struct TextRef {
+        std::size_t offset = 0;
+        std::size_t length = 0;
+    };
+    using Cell = std::variant<std::monostate, std::int64_t, double, TextRef>;
+    // kBlockRows rows, row-major, with the characters of their texts in one
+    // store, so a large result is read with few allocations and never moved.
+    struct Block {
+        std::vector<Cell> cells;
+        std::string text;
+    };
+    // A cell of the current row and, for a text, its characters.
+    struct Field {
+        const Cell* cell;
+        std::string_view text;
+    };
+
     int ColumnIndex(std::string_view name) const;
-    const std::optional<std::string>* Cell(std::string_view name) const;
+    // The field of the current row; throws DbError naming the column when it
+    // is missing or there is no current row.
+    Field CurrentField(std::string_view name) const;
+    static std::int64_t FieldToInteger(const Field& field, std::string_view name);
+    static std::string FieldToString(const Field& field);
+    void RequireActive() const;
 
     Connection& connection_;
     std::string sql_;
     DbParams params_;
     bool active_ = false;
     std::vector<std::string> columns_;
-    // Row-major cells; a NULL is an empty optional.
-    std::vector<std::optional<std::string>> cells_;
+    static constexpr std::size_t kBlockRows = 512;
+    std::vector<Block> blocks_;
     std::size_t rowCount_ = 0;
     std::size_t current_ = 0;
 };

@@ -1,0 +1,336 @@
+#include "core/SoftTreeNode.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <numeric>
+#include <utility>
+
+#include "platform/Database.h"
+#include "platform/Error.h"
+
+namespace core {
+
+namespace {
+
+constexpr const char* kLoadTypesQuery = "SELECT * FROM SoftType ORDER BY TypeID DESC";
+constexpr const char* kSoftsOfTypeQuery = "SELECT * FROM SoftDetail WHERE SoftChildID = ?";
+
+// Brackets a rebuild so a view can suspend painting, also when it fails.
+class UpdateScope {
+public:
+    explicit UpdateScope(TypeTree& tree) : tree_(tree) { tree_.BeginUpdate(); }
+    ~UpdateScope() { tree_.EndUpdate(); }
+    UpdateScope(const UpdateScope&) = delete;
+    UpdateScope& operator=(const UpdateScope&) = delete;
+
+private:
+    TypeTree& tree_;
+};
+
+// Closes a data set when a read is done or has failed.
+class CloseScope {
+public:
+    explicit CloseScope(platform::DataSet& data) : data_(data) {}
+    ~CloseScope() { data_.Close(); }
+    CloseScope(const CloseScope&) = delete;
+    CloseScope& operator=(const CloseScope&) = delete;
+
+private:
+    platform::DataSet& data_;
+};
+
+std::int32_t parseKey(const std::string& text) {
+    std::int32_t value = 0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (first == last || ec != std::errc() || ptr != last) {
+        throw platform::Error("The type cache holds \"" + text + "\", which is no type key.");
+    }
+    return value;
+}
+
+std::int32_t toKey(std::int64_t value, const char* field) {
+    if (value < INT32_MIN || value > INT32_MAX) {
+        throw platform::DbError(std::string("The field \"") + field + "\" holds " +
+                                std::to_string(value) + ", which is out of the key range.");
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+platform::DataSet& requireData(const TypeTreeContext& ctx) {
+    if (!ctx.data) throw platform::Error("The type tree has no query to read the catalogue.");
+    return *ctx.data;
+}
+
+void appendImage(const TypeTreeContext& ctx, TypeTree::Node node, std::int32_t fatherId) {
+    if (ctx.style == TreeStyle::CdBrowser) return;
+    if (fatherId == 0) {
+        ctx.tree.SetImageIndex(node, kImageTopType, kImageTopTypeSelected);
+    } else {
+        ctx.tree.SetImageIndex(node, kImageType, kImageTypeSelected);
+    }
+}
+
+// Finds the cache entry of a TypeID. Keys are numbered from 1 by the
+// database, so a table indexed by key is the common case; keys spread far
+// apart are looked up in the sorted order instead.
+class IdIndex {
+public:
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+
+    IdIndex(const std::vector<std::int32_t>& ids, const std::vector<std::uint32_t>& ascending)
+        : ids_(ids), ascending_(ascending) {
+        const std::size_t n = ids.size();
+        if (n == 0) return;
+        const std::int32_t low = ids[ascending.front()];
+        const std::int32_t high = ids[ascending.back()];
+        if (low >= 0 && static_cast<std::size_t>(high) <= 4 * n + 1024) {
+            table_.assign(static_cast<std::size_t>(high) + 1, kNone);
+            for (const std::uint32_t i : ascending) {
+                auto& slot = table_[static_cast<std::size_t>(ids[i])];
+                if (slot == kNone) slot = i;
+            }
+            direct_ = true;
+        }
+    }
+
+    std::uint32_t find(std::int32_t id) const {
+        if (direct_) {
+            return id >= 0 && static_cast<std::size_t>(id) < table_.size()
+                       ? table_[static_cast<std::size_t>(id)]
+                       : kNone;
+        }
+        const auto it =
+            std::lower_bound(ascending_.begin(), ascending_.end(), id,
+                             [&](std::uint32_t i, std::int32_t v) { return ids_[i] < v; });
+        return it != ascending_.end() && ids_[*it] == id ? *it : kNone;
+    }
+
+private:
+    const std::vector<std::int32_t>& ids_;
+    const std::vector<std::uint32_t>& ascending_;
+    std::vector<std::uint32_t> table_;
+    bool direct_ = false;
+};
+
+// Builds the tree below parent without bracketing it. The cache is grouped
+// by parent once, and the walk keeps its own stack, so the work grows
+// linearly with the number of types and a deep chain cannot exhaust the
+// call stack.
+void buildTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node parent) {
+    const TSoftTypeNode& cache = ctx.cache;
+    const std::size_t n = cache.Count();
+    if (cache.TypeNames.size() != n || cache.TypeIntros.size() != n ||
+        cache.FatherIDs.size() != n) {
+        throw platform::Error("The type cache is damaged: its lists differ in length.");
+    }
+    if (n == 0) return;
+    if (ctx.style == TreeStyle::CdBrowser) requireData(ctx);
+
+    std::vector<std::int32_t> ids(n);
+    std::vector<std::int32_t> fathers(n);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> textSizes(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        ids[i] = parseKey(cache.TypeIDs[i]);
+        fathers[i] = parseKey(cache.FatherIDs[i]);
+        textSizes[i] = {static_cast<std::uint32_t>(cache.TypeNames[i].size()),
+                        static_cast<std::uint32_t>(cache.TypeIntros[i].size())};
+    }
+
+    // Siblings stand in ascending TypeID order. The cache comes in descending
+    // order from the load query, so reversing it is the common case.
+    std::vector<std::uint32_t> order(n);
+    std::iota(order.begin(), order.end(), 0u);
+    bool descending = true;
+    for (std::size_t i = 1; i < n && descending; ++i) descending = ids[i - 1] > ids[i];
+    if (descending) {
+        std::reverse(order.begin(), order.end());
+    } else {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return ids[a] < ids[b]; });
+    }
+
+    // Each entry hangs either at the top of this build (its FatherID is
+    // fatherId) or below the entry whose TypeID is its FatherID; one whose
+    // parent is not in the cache is an orphan and is never shown, and so is a
+    // chain of parents that runs in a circle.
+    const IdIndex indexOfId(ids, order);
+    constexpr std::uint32_t kNoParent = UINT32_MAX;
+    constexpr std::uint32_t kTop = UINT32_MAX - 1;
+    std::vector<std::uint32_t> parentOf(n, kNoParent);
+    std::vector<std::uint32_t> childStart(n + 1, 0);
+    std::vector<std::uint32_t> roots;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (fathers[i] == fatherId) {
+            parentOf[i] = kTop;
+        } else if (const std::uint32_t p = indexOfId.find(fathers[i]); p != IdIndex::kNone) {
+            parentOf[i] = p;
+            ++childStart[p + 1];
+        }
+    }
+    std::partial_sum(childStart.begin(), childStart.end(), childStart.begin());
+    std::vector<std::uint32_t> children(childStart[n]);
+    std::vector<std::uint32_t> fill(childStart.begin(), childStart.end() - 1);
+    for (const std::uint32_t i : order) {
+        const std::uint32_t p = parentOf[i];
+        if (p == kTop) {
+            roots.push_back(i);
+        } else if (p != kNoParent) {
+            children[fill[p]++] = i;
+        }
+    }
+
+    // The order of the nodes: depth first, each type before its sub-types,
+    // siblings in ascending key order. Worked out on the keys alone.
+    constexpr std::uint32_t kOuterParent = UINT32_MAX;
+    struct Visit {
+        std::uint32_t index;
+        std::uint32_t parentVisit;  // position in visits, or kOuterParent
+    };
+    std::vector<Visit> visits;
+    visits.reserve(n);
+    {
+        std::vector<Visit> stack;
+        stack.reserve(roots.size());
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+            stack.push_back({*it, kOuterParent});
+        }
+        while (!stack.empty()) {
+            const Visit item = stack.back();
+            stack.pop_back();
+            const auto position = static_cast<std::uint32_t>(visits.size());
+            visits.push_back(item);
+            const std::uint32_t i = item.index;
+            for (std::uint32_t c = childStart[i + 1]; c > childStart[i]; --c) {
+                stack.push_back({children[c - 1], position});
+            }
+        }
+    }
+
+    // The records: each allocated, with room for its texts, in the order of
+    // the nodes, then filled in cache order; so the cache is read front to
+    // back and the records are handed to the tree in the order they lie in
+    // memory, which keeps a large tree fast.
+    std::vector<std::unique_ptr<TNodeData>> records(n);
+    for (const Visit& visit : visits) {
+        auto record = std::make_unique<TNodeData>();
+        record->TypeName.reserve(textSizes[visit.index].first);
+        record->TypeIntro.reserve(textSizes[visit.index].second);
+        records[visit.index] = std::move(record);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        TNodeData* record = records[i].get();
+        if (!record) continue;
+        record->TypeName = cache.TypeNames[i];
+        record->TypeIntro = cache.TypeIntros[i];
+        record->FatherID = fathers[i];
+        record->TypeID = ids[i];
+        record->SoftID = 0;
+    }
+
+    std::vector<TypeTree::Node> nodes(visits.size(), nullptr);
+    std::string caption;
+    for (std::size_t v = 0; v < visits.size(); ++v) {
+        const std::uint32_t i = visits[v].index;
+        const TypeTree::Node under =
+            visits[v].parentVisit == kOuterParent ? parent : nodes[visits[v].parentVisit];
+        std::unique_ptr<TNodeData> record = std::move(records[i]);
+        const std::int32_t father = record->FatherID;
+        const std::int32_t id = record->TypeID;
+        if (ctx.style == TreeStyle::CdBrowser) {
+            caption.clear();
+            caption.push_back('[');
+            caption.append(record->TypeName);
+            caption.push_back(']');
+        } else {
+            caption.assign(record->TypeName);
+        }
+        const TypeTree::Node node = ctx.tree.AppendChild(under, caption, std::move(record));
+        nodes[v] = node;
+        appendImage(ctx, node, father);
+        // A type's softs stand above its sub-types, which come later in
+        // the visit order.
+        if (ctx.style == TreeStyle::CdBrowser) AppendSoftNodes(ctx, node, id);
+    }
+}
+
+}  // namespace
+
+void TSoftTypeNode::Clear() {
+    TypeIDs.clear();
+    TypeNames.clear();
+    TypeIntros.clear();
+    FatherIDs.clear();
+}
+
+void LoadSoftTypes(TSoftTypeNode& cache, platform::DataSet& data) {
+    data.Close();
+    data.SetCommandText(kLoadTypesQuery);
+    data.Open();
+    CloseScope closeScope(data);
+    const auto n = static_cast<std::size_t>(data.RecordCount());
+    // The lists are refilled in place, so a reload reuses the texts' memory;
+    // a read that fails leaves the rows read before it.
+    std::size_t row = 0;
+    const auto keepRows = [&cache](std::size_t rows) {
+        cache.TypeIDs.resize(rows);
+        cache.TypeNames.resize(rows);
+        cache.TypeIntros.resize(rows);
+        cache.FatherIDs.resize(rows);
+    };
+    keepRows(n);
+    try {
+        for (; row < n; ++row) {
+            cache.TypeIDs[row].assign(std::to_string(data.FieldAsInteger("TypeID")));
+            cache.TypeIntros[row].assign(data.FieldAsString("TypeIntro"));
+            cache.TypeNames[row].assign(data.FieldAsString("TypeName"));
+            cache.FatherIDs[row].assign(std::to_string(data.FieldAsInteger("FatherID")));
+            data.Next();
+        }
+    } catch (...) {
+        keepRows(row);
+        throw;
+    }
+}
+
+void BuildTypeTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node parent) {
+    UpdateScope updateScope(ctx.tree);
+    buildTree(ctx, fatherId, parent);
+}
+
+void AppendSoftNodes(const TypeTreeContext& ctx, TypeTree::Node node, std::int32_t typeId) {
+    platform::DataSet& data = requireData(ctx);
+    std::vector<std::pair<std::int32_t, std::string>> softs;
+    {
+        data.Close();
+        data.SetCommandText(kSoftsOfTypeQuery, {std::int64_t{typeId}});
+        data.Open();
+        CloseScope closeScope(data);
+        const int n = data.RecordCount();
+        softs.reserve(static_cast<std::size_t>(n));
+        for (int row = 0; row < n; ++row) {
+            const std::int32_t softId = toKey(data.FieldAsInteger("SoftID"), "SoftID");
+            softs.emplace_back(softId, data.FieldAsString("SoftName"));
+            data.Next();
+        }
+    }
+    // Each soft was put first under its type, so they show in the reverse of
+    // the query's order.
+    for (auto it = softs.rbegin(); it != softs.rend(); ++it) {
+        auto record = std::make_unique<TNodeData>();
+        record->SoftID = it->first;
+        ctx.tree.AppendChild(node, it->second, std::move(record));
+    }
+}
+
+void ReloadTypeTree(const TypeTreeContext& ctx) {
+    platform::DataSet& data = requireData(ctx);
+    UpdateScope updateScope(ctx.tree);
+    ctx.tree.Clear();
+    LoadSoftTypes(ctx.cache, data);
+    buildTree(ctx, 0, nullptr);
+}
+
+}  // namespace core

@@ -1,0 +1,471 @@
+#include "platform/Database.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace platform {
+
+namespace {
+
+// How long a statement waits for another program (the manager and the
+// quick-add tool share the file) before it gives up.
+constexpr int kBusyTimeoutMs = 5000;
+// Pages kept in memory, in KiB when negative.
+constexpr const char* kCacheSizePragma = "PRAGMA cache_size = -65536";
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+std::size_t findNoCase(std::string_view text, std::string_view what, std::size_t from = 0) {
+    if (what.size() > text.size()) return std::string_view::npos;
+    for (std::size_t i = from; i + what.size() <= text.size(); ++i) {
+        if (equalNoCase(text.substr(i, what.size()), what)) return i;
+    }
+    return std::string_view::npos;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+
+bool isWordChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The Access dialect's "DELETE * FROM" (any letter case, any blanks) is
+// "DELETE FROM" in SQLite: the asterisk becomes a blank.
+std::string acceptAccessDelete(std::string_view sql) {
+    std::string out(sql);
+    std::size_t i = 0;
+    while (i < out.size() && isBlank(out[i])) ++i;
+    if (!equalNoCase(std::string_view(out).substr(i, 6), "delete")) return out;
+    i += 6;
+    std::size_t j = i;
+    while (j < out.size() && isBlank(out[j])) ++j;
+    if (j >= out.size() || out[j] != '*') return out;
+    const std::size_t star = j++;
+    while (j < out.size() && isBlank(out[j])) ++j;
+    if (!equalNoCase(std::string_view(out).substr(j, 4), "from")) return out;
+    if (j + 4 < out.size() && isWordChar(out[j + 4])) return out;
+    out[star] = ' ';
+    return out;
+}
+
+std::string withStatement(const std::string& message, std::string_view sql) {
+    return message + "\nStatement: " + std::string(sql);
+}
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* stmt) const noexcept { sqlite3_finalize(stmt); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+struct DatabaseDeleter {
+    void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+};
+using DatabaseHandle = std::unique_ptr<sqlite3, DatabaseDeleter>;
+
+// Prepares exactly one statement. A text that holds a second statement after
+// the first is refused before anything runs; blanks, comments and ';' after
+// the statement are fine.
+Statement prepareOne(sqlite3* db, std::string_view commandText) {
+    const std::string sql = acceptAccessDelete(commandText);
+    const char* const end = sql.data() + sql.size();
+    const char* pos = sql.data();
+    Statement first;
+    while (pos < end) {
+        sqlite3_stmt* raw = nullptr;
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(db, pos, static_cast<int>(end - pos), &raw, &tail);
+        Statement stmt(raw);
+        if (first) {
+            // Anything that prepares to a statement, or fails to, after the
+            // first one is a second statement.
+            if (rc != SQLITE_OK || stmt) {
+                throw DbError(withStatement(
+                    "Only one statement can be run at a time; the text holds more than one.",
+                    commandText));
+            }
+        } else if (rc != SQLITE_OK) {
+            throw DbError(withStatement(sqlite3_errmsg(db), commandText));
+        } else if (stmt) {
+            first = std::move(stmt);
+        }
+        if (!tail || tail <= pos) break;
+        pos = tail;
+    }
+    if (!first) throw DbError(withStatement("The statement is empty.", commandText));
+    return first;
+}
+
+void bindParams(sqlite3* db, sqlite3_stmt* stmt, const DbParams& params,
+                std::string_view commandText) {
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != static_cast<int>(params.size())) {
+        throw DbError(withStatement("The statement takes " + std::to_string(expected) +
+                                        " values, but " + std::to_string(params.size()) +
+                                        " were given.",
+                                    commandText));
+    }
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        int rc = SQLITE_OK;
+        if (const auto* number = std::get_if<std::int64_t>(&params[i])) {
+            rc = sqlite3_bind_int64(stmt, index, *number);
+        } else {
+            const auto& text = std::get<std::string>(params[i]);
+            rc = sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+        }
+        if (rc != SQLITE_OK) throw DbError(withStatement(sqlite3_errmsg(db), commandText));
+    }
+}
+
+sqlite3* requireOpen(sqlite3* db) {
+    if (!db) throw DbError("The catalogue database is not connected.");
+    return db;
+}
+
+std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+}  // namespace
+
+std::string DatabasePathFromConnectionText(std::string_view connectionText) {
+    const std::size_t key = findNoCase(connectionText, "DBQ=");
+    if (key == std::string_view::npos) {
+        throw DbError("The connection text names no database file: " + std::string(connectionText));
+    }
+    const std::size_t start = key + 4;
+    std::size_t stop = findNoCase(connectionText, ";DRIVER=", start);
+    if (stop == std::string_view::npos) stop = connectionText.find(';', start);
+    if (stop == std::string_view::npos) stop = connectionText.size();
+    std::string path(connectionText.substr(start, stop - start));
+    if (path.empty()) {
+        throw DbError("The connection text names no database file: " + std::string(connectionText));
+    }
+    return path;
+}
+
+// ---------------------------------------------------------------------------
+// Connection
+
+Connection::Connection() = default;
+
+Connection::~Connection() { Close(); }
+
+void Connection::SetConnectionString(std::string text) { connectionString_ = std::move(text); }
+
+void Connection::Open() {
+    Close();
+    std::string path = DatabasePathFromConnectionText(connectionString_);
+    path_ = path;
+
+    // SQLite would take a missing file for a new, empty database; the
+    // catalogue ships with the programs and is never created here.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        throw DbError("The catalogue database " + inQuotes(path) + " does not exist.");
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        throw DbError("The file " + inQuotes(path) + " is no catalogue database.");
+    }
+
+    // Read-write where the medium allows it; SQLite falls back to read-only
+    // by itself on a write-protected file or medium (a burned disc). A
+    // connection is used by one thread, so SQLite need not lock each call.
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    DatabaseHandle db(raw);
+    if (rc != SQLITE_OK) {
+        const std::string reason = db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc);
+        throw DbError("Cannot open the catalogue database " + inQuotes(path) + ": " + reason);
+    }
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    // Room to keep a large catalogue's pages between queries (taken only as
+    // pages are read).
+    sqlite3_exec(db.get(), kCacheSizePragma, nullptr, nullptr, nullptr);
+
+    // A catalogue is an SQLite file holding both tables. Reading the schema
+    // is also what tells a file of another kind apart.
+    {
+        sqlite3_stmt* rawStmt = nullptr;
+        int check = sqlite3_prepare_v2(db.get(),
+                                       "SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                       "AND lower(name) IN ('softtype', 'softdetail')",
+                                       -1, &rawStmt, nullptr);
+        Statement stmt(rawStmt);
+        int tables = 0;
+        if (check == SQLITE_OK) {
+            check = sqlite3_step(stmt.get());
+            if (check == SQLITE_ROW) tables = sqlite3_column_int(stmt.get(), 0);
+        }
+        if (check != SQLITE_OK && check != SQLITE_ROW) {
+            const int primary = check & 0xff;
+            if (primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_IOERR ||
+                primary == SQLITE_BUSY) {
+                throw DbError("Cannot open the catalogue database " + inQuotes(path) + ": " +
+                              sqlite3_errmsg(db.get()));
+            }
+            throw DbError("The file " + inQuotes(path) +
+                          " is no catalogue database: " + sqlite3_errmsg(db.get()));
+        }
+        if (tables != 2) {
+            throw DbError("The file " + inQuotes(path) +
+                          " is no catalogue database: it lacks the tables SoftType and "
+                          "SoftDetail.");
+        }
+    }
+
+    // Keep the catalogue one file (rollback journal): a file that another
+    // tool left in WAL mode goes back to the rollback journal where the
+    // medium is writable.
+    if (!sqlite3_db_readonly(db.get(), "main")) {
+        sqlite3_stmt* rawStmt = nullptr;
+        if (sqlite3_prepare_v2(db.get(), "PRAGMA journal_mode", -1, &rawStmt, nullptr) ==
+            SQLITE_OK) {
+            Statement stmt(rawStmt);
+            if (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+                const auto* mode =
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+                if (mode && equalNoCase(mode, "wal")) {
+                    stmt.reset();
+                    sqlite3_exec(db.get(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+                }
+            }
+        }
+    }
+
+    db_ = db.release();
+}
+
+void Connection::Close() noexcept {
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+void Connection::Execute(std::string_view sql, const DbParams& params) {
+    sqlite3* db = requireOpen(db_);
+    Statement stmt = prepareOne(db, sql);
+    bindParams(db, stmt.get(), params, sql);
+    for (;;) {
+        const int rc = sqlite3_step(stmt.get());
+        if (rc == SQLITE_DONE) break;
+        if (rc == SQLITE_ROW) continue;  // a row set that comes back is dropped
+        throw DbError(withStatement(sqlite3_errmsg(db), sql));
+    }
+}
+
+std::int64_t Connection::LastInsertId() const {
+    return sqlite3_last_insert_rowid(requireOpen(db_));
+}
+
+// ---------------------------------------------------------------------------
+// DataSet
+
+DataSet::DataSet(Connection& connection) : connection_(connection) {}
+
+DataSet::~DataSet() { Close(); }
+
+void DataSet::SetCommandText(std::string sql, DbParams params) {
+    sql_ = std::move(sql);
+    params_ = std::move(params);
+}
+
+void DataSet::Open() {
+    Close();
+    sqlite3* db = requireOpen(connection_.Handle());
+    Statement stmt = prepareOne(db, sql_);
+    bindParams(db, stmt.get(), params_, sql_);
+
+    const int columnCount = sqlite3_column_count(stmt.get());
+    std::vector<std::string> columns;
+    columns.reserve(static_cast<std::size_t>(columnCount));
+    for (int c = 0; c < columnCount; ++c) {
+        const char* name = sqlite3_column_name(stmt.get(), c);
+        columns.emplace_back(name ? name : "");
+    }
+
+    const std::size_t width = static_cast<std::size_t>(columnCount);
+    std::vector<Block> blocks;
+    std::size_t rows = 0;
+    for (;;) {
+        const int rc = sqlite3_step(stmt.get());
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) throw DbError(withStatement(sqlite3_errmsg(db), sql_));
+        if (rows % kBlockRows == 0) {
+            Block& fresh = blocks.emplace_back();
+            fresh.cells.reserve(kBlockRows * width);
+            if (blocks.size() > 1) {
+                fresh.text.reserve(blocks[blocks.size() - 2].text.size());
+            }
+        }
+        Block& block = blocks.back();
+        ++rows;
+        for (int c = 0; c < columnCount; ++c) {
+            switch (sqlite3_column_type(stmt.get(), c)) {
+                case SQLITE_INTEGER:
+                    block.cells.emplace_back(std::in_place_type<std::int64_t>,
+                                             sqlite3_column_int64(stmt.get(), c));
+                    break;
+                case SQLITE_FLOAT:
+                    block.cells.emplace_back(std::in_place_type<double>,
+                                             sqlite3_column_double(stmt.get(), c));
+                    break;
+                case SQLITE_NULL:
+                    block.cells.emplace_back();
+                    break;
+                default: {
+                    const auto* text =
+                        reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), c));
+                    const auto bytes =
+                        static_cast<std::size_t>(sqlite3_column_bytes(stmt.get(), c));
+                    block.cells.emplace_back(std::in_place_type<TextRef>,
+                                             TextRef{block.text.size(), bytes});
+                    if (text) block.text.append(text, bytes);
+                    break;
+                }
+            }
+        }
+    }
+
+    columns_ = std::move(columns);
+    blocks_ = std::move(blocks);
+    rowCount_ = rows;
+    current_ = 0;
+    active_ = true;
+}
+
+void DataSet::Close() noexcept {
+    active_ = false;
+    columns_.clear();
+    blocks_.clear();
+    rowCount_ = 0;
+    current_ = 0;
+}
+
+void DataSet::RequireActive() const {
+    if (!active_) throw DbError(withStatement("The query is not open.", sql_));
+}
+
+int DataSet::RecordCount() const {
+    RequireActive();
+    return static_cast<int>(rowCount_);
+}
+
+bool DataSet::Eof() const { return !active_ || current_ >= rowCount_; }
+
+void DataSet::First() {
+    RequireActive();
+    current_ = 0;
+}
+
+void DataSet::Next() {
+    RequireActive();
+    if (current_ < rowCount_) ++current_;
+}
+
+int DataSet::ColumnIndex(std::string_view name) const {
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        if (equalNoCase(columns_[c], name)) return static_cast<int>(c);
+    }
+    return -1;
+}
+
+bool DataSet::HasField(std::string_view name) const { return ColumnIndex(name) >= 0; }
+
+DataSet::Field DataSet::CurrentField(std::string_view name) const {
+    if (!active_) {
+        throw DbError(
+            withStatement("Field " + inQuotes(name) + " read while the query is closed.", sql_));
+    }
+    const int column = ColumnIndex(name);
+    if (column < 0) throw DbError(withStatement("Field " + inQuotes(name) + " not found.", sql_));
+    if (current_ >= rowCount_) {
+        throw DbError(
+            withStatement("Field " + inQuotes(name) + " read with no current record.", sql_));
+    }
+    const Block& block = blocks_[current_ / kBlockRows];
+    const Cell& cell =
+        block.cells[(current_ % kBlockRows) * columns_.size() + static_cast<std::size_t>(column)];
+    std::string_view text;
+    if (const auto* ref = std::get_if<TextRef>(&cell)) {
+        text = std::string_view(block.text).substr(ref->offset, ref->length);
+    }
+    return Field{&cell, text};
+}
+
+std::int64_t DataSet::FieldToInteger(const Field& field, std::string_view name) {
+    if (const auto* number = std::get_if<std::int64_t>(field.cell)) return *number;
+    if (const auto* real = std::get_if<double>(field.cell)) {
+        if (std::isfinite(*real) && std::fabs(*real) < 9.2e18) return std::llround(*real);
+        throw DbError("Field " + inQuotes(name) + " holds a number out of the integer range.");
+    }
+    const std::string_view text = field.text;
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isBlank(text[begin])) ++begin;
+    while (end > begin && isBlank(text[end - 1])) --end;
+    const char* first = text.data() + begin;
+    const char* last = text.data() + end;
+    if (first < last && *first == '+') ++first;
+    std::int64_t value = 0;
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (first == last || ec != std::errc() || ptr != last) {
+        throw DbError("Field " + inQuotes(name) + " holds " + inQuotes(text) +
+                      ", which is no whole number.");
+    }
+    return value;
+}
+
+std::string DataSet::FieldToString(const Field& field) {
+    if (const auto* number = std::get_if<std::int64_t>(field.cell)) return std::to_string(*number);
+    if (const auto* real = std::get_if<double>(field.cell)) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.15g", *real);
+        return buffer;
+    }
+    return std::string(field.text);
+}
+
+std::int64_t DataSet::FieldAsInteger(std::string_view name) const {
+    const Field field = CurrentField(name);
+    if (std::holds_alternative<std::monostate>(*field.cell)) {
+        throw DbError("Field " + inQuotes(name) + " holds no value.");
+    }
+    return FieldToInteger(field, name);
+}
+
+std::string DataSet::FieldAsString(std::string_view name) const {
+    const Field field = CurrentField(name);
+    if (std::holds_alternative<std::monostate>(*field.cell)) {
+        throw DbError("Field " + inQuotes(name) + " holds no value.");
+    }
+    return FieldToString(field);
+}
+
+std::int64_t DataSet::FieldValueInteger(std::string_view name) const {
+    const Field field = CurrentField(name);
+    if (std::holds_alternative<std::monostate>(*field.cell)) return 0;
+    return FieldToInteger(field, name);
+}
+
+std::string DataSet::FieldValueString(std::string_view name) const {
+    return FieldToString(CurrentField(name));
+}
+
+}  // namespace platform
