@@ -10,27 +10,13 @@
 
 #include "platform/DirSearch.h"
 #include "platform/Error.h"
+#include "platform/Text.h"
+#include "platform/UniqueFd.h"
 #include "platform/Volume.h"
 
 namespace core {
 
 namespace {
-
-// A file descriptor closed on every path out.
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 std::string reason(int error) { return std::strerror(error); }
 
@@ -40,16 +26,6 @@ std::string reason(int error) { return std::strerror(error); }
 
 [[noreturn]] void cannotCreate(const std::string& fileName, int error) {
     throw platform::FileError("Cannot create file \"" + fileName + "\". " + reason(error) + ".");
-}
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameTextIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    }
-    return true;
 }
 
 bool isExistingFile(const std::string& fileName) {
@@ -82,7 +58,7 @@ void AddTrailingBackslash(std::string& path) {
 }
 
 void CopyFileByStream(const std::string& source, const std::string& destination) {
-    FileHandle in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    platform::UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (!in.valid()) cannotOpen(source, errno);
     struct stat sourceInfo {};
     if (::fstat(in.get(), &sourceInfo) != 0) cannotOpen(source, errno);
@@ -98,7 +74,8 @@ void CopyFileByStream(const std::string& source, const std::string& destination)
                                   "\". It is the file being copied.");
     }
 
-    FileHandle out(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    platform::UniqueFd out(
+        ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (!out.valid()) cannotCreate(destination, errno);
 
     char buffer[1 << 16];
@@ -127,7 +104,7 @@ std::int32_t GetFileSizeKB(const std::string& fileName) {
     if (!isExistingFile(fileName)) return 0;
     // Opened for reading and writing as the size was always taken: a file
     // that cannot be opened so (read-only, no rights) gives 0.
-    FileHandle file(::open(fileName.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    platform::UniqueFd file(::open(fileName.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!file.valid()) return 0;
     struct stat info {};
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return 0;
@@ -143,7 +120,7 @@ std::string GetRelativePath(const std::string& path, const std::string& base) {
     std::size_t i = 0;
     while (i < path.size()) {
         if (path.size() - i >= base.size() &&
-            sameTextIgnoringCase(std::string_view(path).substr(i, base.size()), base)) {
+            platform::equalsIgnoreCase(std::string_view(path).substr(i, base.size()), base)) {
             i += base.size();
         } else {
             rest += path[i++];

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/Text.h"
+
 namespace platform {
 
 namespace {
@@ -26,16 +28,6 @@ constexpr std::array<NamedColour, 22> kNamedColours{{
     {"clCream", 0xF0FBFF},  {"clMedGray", 0xA4A0A0},    {"clLtGray", 0xC0C0C0},
     {"clDkGray", 0x808080},
 }};
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    }
-    return true;
-}
 
 std::string_view trimBlanks(std::string_view s) {
     const auto first = s.find_first_not_of(" \t");
@@ -73,7 +65,7 @@ std::optional<ColourValue> parseNumber(std::string_view text) {
 ColourValue ColourFromText(std::string_view text) {
     const std::string_view t = trimBlanks(text);
     for (const NamedColour& named : kNamedColours) {
-        if (sameName(named.name, t)) return named.value;
+        if (equalsIgnoreCase(named.name, t)) return named.value;
     }
     if (const auto number = parseNumber(t)) return *number;
     throw ColourError("\"" + std::string(text) + "\" is not a valid colour value.");

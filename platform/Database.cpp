@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/Text.h"
+
 namespace platform {
 
 namespace {
@@ -18,20 +20,10 @@ constexpr int kBusyTimeoutMs = 5000;
 // Pages kept in memory, in KiB when negative.
 constexpr const char* kCacheSizePragma = "PRAGMA cache_size = -65536";
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    }
-    return true;
-}
-
 std::size_t findNoCase(std::string_view text, std::string_view what, std::size_t from = 0) {
     if (what.size() > text.size()) return std::string_view::npos;
     for (std::size_t i = from; i + what.size() <= text.size(); ++i) {
-        if (equalNoCase(text.substr(i, what.size()), what)) return i;
+        if (equalsIgnoreCase(text.substr(i, what.size()), what)) return i;
     }
     return std::string_view::npos;
 }
@@ -49,14 +41,14 @@ std::string acceptAccessDelete(std::string_view sql) {
     std::string out(sql);
     std::size_t i = 0;
     while (i < out.size() && isBlank(out[i])) ++i;
-    if (!equalNoCase(std::string_view(out).substr(i, 6), "delete")) return out;
+    if (!equalsIgnoreCase(std::string_view(out).substr(i, 6), "delete")) return out;
     i += 6;
     std::size_t j = i;
     while (j < out.size() && isBlank(out[j])) ++j;
     if (j >= out.size() || out[j] != '*') return out;
     const std::size_t star = j++;
     while (j < out.size() && isBlank(out[j])) ++j;
-    if (!equalNoCase(std::string_view(out).substr(j, 4), "from")) return out;
+    if (!equalsIgnoreCase(std::string_view(out).substr(j, 4), "from")) return out;
     if (j + 4 < out.size() && isWordChar(out[j + 4])) return out;
     out[star] = ' ';
     return out;
@@ -240,7 +232,7 @@ void Connection::Open() {
             if (sqlite3_step(stmt.get()) == SQLITE_ROW) {
                 const auto* mode =
                     reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
-                if (mode && equalNoCase(mode, "wal")) {
+                if (mode && equalsIgnoreCase(mode, "wal")) {
                     stmt.reset();
                     sqlite3_exec(db.get(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
                 }
@@ -381,7 +373,7 @@ void DataSet::Next() {
 
 int DataSet::ColumnIndex(std::string_view name) const {
     for (std::size_t c = 0; c < columns_.size(); ++c) {
-        if (equalNoCase(columns_[c], name)) return static_cast<int>(c);
+        if (equalsIgnoreCase(columns_[c], name)) return static_cast<int>(c);
     }
     return -1;
 }

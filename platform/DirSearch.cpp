@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/Text.h"
+
 namespace platform {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 

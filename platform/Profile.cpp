@@ -15,6 +15,9 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/Text.h"
+#include "platform/UniqueFd.h"
+
 namespace platform {
 
 namespace {
@@ -30,16 +33,6 @@ std::string_view trim(std::string_view s) {
     if (first == std::string_view::npos) return {};
     const auto last = s.find_last_not_of(kBlanks);
     return s.substr(first, last - first + 1);
-}
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    }
-    return true;
 }
 
 // At most `limit` bytes, never cutting a UTF-8 sequence in two.
@@ -146,7 +139,7 @@ std::optional<Document> load(const fs::path& fileName) {
 // Index of the first section header of that name, or npos.
 std::size_t findSection(const Document& doc, std::string_view section) {
     for (std::size_t i = 0; i < doc.lines.size(); ++i) {
-        if (doc.lines[i].kind == LineKind::Section && sameName(doc.lines[i].name, section))
+        if (doc.lines[i].kind == LineKind::Section && equalsIgnoreCase(doc.lines[i].name, section))
             return i;
     }
     return std::string::npos;
@@ -162,7 +155,8 @@ std::size_t sectionEnd(const Document& doc, std::size_t header) {
 std::size_t findKey(const Document& doc, std::size_t header, std::string_view key) {
     const std::size_t end = sectionEnd(doc, header);
     for (std::size_t i = header + 1; i < end; ++i) {
-        if (doc.lines[i].kind == LineKind::Key && sameName(doc.lines[i].name, key)) return i;
+        if (doc.lines[i].kind == LineKind::Key && equalsIgnoreCase(doc.lines[i].name, key))
+            return i;
     }
     return std::string::npos;
 }
@@ -174,27 +168,6 @@ Line makeLine(std::string text) {
     classify(line);
     return line;
 }
-
-// A file descriptor closed on every path out.
-class UniqueFd {
-public:
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    ~UniqueFd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    int get() const { return fd_; }
-    // Closes now and reports whether the close succeeded.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 // Removes the temporary file unless the rename took it.
 class TempFileGuard {

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/Error.h"
+#include "platform/UniqueFd.h"
 
 namespace tools {
 namespace {
@@ -29,21 +30,6 @@ struct StmtFinalizer {
     void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 };
 using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
-
-// A file descriptor closed on every path.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Removes the temporary catalogue (and a journal SQLite may have left)
 // unless the build went through.
@@ -129,7 +115,7 @@ void runScript(sqlite3* db, const std::string& text, const fs::path& file) {
 }
 
 void syncFile(const fs::path& file) {
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    platform::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0 || ::fsync(fd.get()) != 0) {
         throw platform::FileError("Cannot write " + file.string() + ": " + std::strerror(errno));
     }

@@ -1,0 +1,22 @@
+#pragma once
+
+// Letter-case rules for names (sections, keys, columns, colour names): only
+// the ASCII letters fold, every other byte compares as it is.
+
+#include <string_view>
+
+namespace platform {
+
+inline char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+inline bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace platform
