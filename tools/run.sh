@@ -4,10 +4,6 @@
 # relative addresses (samples/...) lead to the sample files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=${BUILD_DIR:-build}
-
-tools/install-deps.sh
-cmake -S . -B "$build_dir" -G Ninja
-cmake --build "$build_dir" -j"$(nproc)"
-cd "$build_dir/Vostrel"
+tools/build.sh
+cd "${BUILD_DIR:-build}/Vostrel"
 exec ./Vostrel "$@"

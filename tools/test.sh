@@ -4,9 +4,5 @@
 # otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=${BUILD_DIR:-build}
-
-tools/install-deps.sh
-cmake -S . -B "$build_dir" -G Ninja
-cmake --build "$build_dir" -j"$(nproc)"
-ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$(nproc)"
+tools/build.sh
+ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --no-tests=error -j"$(nproc)"

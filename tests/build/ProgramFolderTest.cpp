@@ -25,14 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace build_tests;
 using testing_support::programDir;
+using testing_support::readFile;
 using testing_support::sourceDataDir;
-
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -121,14 +115,14 @@ TEST(ProgramFolder, PageTemplatesHoldTheirPlaceholders) {
     const std::string dir = programDir() + "htmlresources/";
     // Both export templates carry the tag the export replaces.
     for (const char* file : {"template_Export.htm", "QuilloryTemplate.htm"}) {
-        EXPECT_NE(lower(readAll(dir + file)).find("<quillory>"), std::string::npos) << file;
+        EXPECT_NE(lower(readFile(dir + file)).find("<quillory>"), std::string::npos) << file;
     }
     // The CD search page is this text, then the results, then "</body></html>".
-    const std::string up = lower(readAll(dir + "htmlup.htm"));
+    const std::string up = lower(readFile(dir + "htmlup.htm"));
     EXPECT_NE(up.find("<body"), std::string::npos);
     EXPECT_EQ(up.find("</body>"), std::string::npos);
     // The menu the export generates names the right-hand frame "right".
-    EXPECT_NE(readAll(dir + "index.htm").find("name=\"right\""), std::string::npos);
+    EXPECT_NE(readFile(dir + "index.htm").find("name=\"right\""), std::string::npos);
 }
 
 TEST(ProgramFolder, EveryCatalogueSourceIsBuilt) {
@@ -173,7 +167,7 @@ TEST(ProgramFolder, CataloguesFollowTheSchemaAndHoldNoNull) {
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
     Db reference(raw);
-    const std::string schema = readAll(sourceDataDir() + "schema.sql");
+    const std::string schema = readFile(sourceDataDir() + "schema.sql");
     ASSERT_EQ(sqlite3_exec(reference.get(), schema.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
         << sqlite3_errmsg(reference.get());
 

@@ -2,7 +2,6 @@
 // from the catalogue schema and a few rows, soft.ini, and the files the
 // catalogue's addresses name.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +14,7 @@
 
 #include "cdbrowser/single.h"
 #include "gui/TreeAdapter.h"
+#include "support/CatalogueFixture.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
@@ -26,26 +26,9 @@ using testing_support::RecordingShell;
 using testing_support::ScriptedPrompter;
 using testing_support::TempDir;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // soft.mdb from the schema and the given statements.
 void makeCatalogue(const std::string& path, const std::string& inserts) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-        SQLITE_OK);
-    const std::string sql = readFile(testing_support::sourceDataDir() + "schema.sql") + inserts;
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
-    const std::string text = message ? message : "";
-    sqlite3_free(message);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << text;
+    catalogue_test::runSql(path, catalogue_test::schemaText() + inserts);
 }
 
 // Types (keys in creation order): 1 Tools, 2 Games (no softs, a leaf),

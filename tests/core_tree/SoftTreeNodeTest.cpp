@@ -7,7 +7,7 @@
 
 #include "core/SoftTreeNode.h"
 #include "platform/Database.h"
-#include "platform_db/CatalogueFixture.h"
+#include "support/CatalogueFixture.h"
 #include "support/TempDir.h"
 
 using catalogue_test::makeCatalogue;

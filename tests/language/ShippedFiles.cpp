@@ -43,14 +43,6 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 }  // namespace
 
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::vector<std::string> lineEndFaults(const std::string& text) {
     std::vector<std::string> faults;
     int line = 1;

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace shipped {
 
-std::string readFile(const std::filesystem::path& file);
+using testing_support::readFile;
 
 // The line-end faults of a text: every line must end in CR LF, the last one
 // too; a lone CR or LF is a fault. Returns one description per fault.

@@ -8,7 +8,7 @@
 
 #include "platform/Database.h"
 #include "platform/Process.h"
-#include "platform_db/CatalogueFixture.h"
+#include "support/CatalogueFixture.h"
 #include "support/TempDir.h"
 
 using catalogue_test::connectionText;

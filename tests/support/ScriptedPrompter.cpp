@@ -6,16 +6,26 @@ namespace testing_support {
 
 const char* askName(Ask kind) {
     switch (kind) {
-        case Ask::Error: return "error box";
-        case Ask::Message: return "message box";
-        case Ask::ConfirmOk: return "OK box";
-        case Ask::YesNo: return "yes/no question";
-        case Ask::YesNoCancel: return "yes/no/cancel question";
-        case Ask::Input: return "input box";
-        case Ask::Folder: return "folder dialog";
-        case Ask::OpenFile: return "open dialog";
-        case Ask::SaveFile: return "save dialog";
-        case Ask::Colour: return "colour dialog";
+        case Ask::Error:
+            return "error box";
+        case Ask::Message:
+            return "message box";
+        case Ask::ConfirmOk:
+            return "OK box";
+        case Ask::YesNo:
+            return "yes/no question";
+        case Ask::YesNoCancel:
+            return "yes/no/cancel question";
+        case Ask::Input:
+            return "input box";
+        case Ask::Folder:
+            return "folder dialog";
+        case Ask::OpenFile:
+            return "open dialog";
+        case Ask::SaveFile:
+            return "save dialog";
+        case Ask::Colour:
+            return "colour dialog";
     }
     return "?";
 }
@@ -65,7 +75,8 @@ std::optional<QString> ScriptedPrompter::take(Ask kind, const QString& text) {
 
 void ScriptedPrompter::showError(QWidget*, const QString& text) {
     note(Ask::Error, text);
-    if (strict_ || (!answers_.empty() && answers_.front().kind == Ask::Error)) take(Ask::Error, text);
+    if (strict_ || (!answers_.empty() && answers_.front().kind == Ask::Error))
+        take(Ask::Error, text);
 }
 
 void ScriptedPrompter::showMessage(QWidget*, const QString& text) {
@@ -93,8 +104,8 @@ int ScriptedPrompter::askYesNoCancel(QWidget*, const QString& text) {
     return *v == "yes" ? 1 : 0;
 }
 
-std::optional<QString> ScriptedPrompter::inputText(QWidget*, const QString& title,
-                                                   const QString&, const QString& initial) {
+std::optional<QString> ScriptedPrompter::inputText(QWidget*, const QString& title, const QString&,
+                                                   const QString& initial) {
     note(Ask::Input, title, initial);
     return take(Ask::Input, title);
 }

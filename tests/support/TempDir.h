@@ -25,6 +25,9 @@ private:
     std::filesystem::path path_;
 };
 
+// The whole content of a file; throws when it cannot be read.
+std::string readFile(const std::filesystem::path& file);
+
 // The folder of the source tree's data/ and the built program folder.
 std::string sourceDataDir();
 std::string programDir();

@@ -16,11 +16,7 @@
 namespace catalogue_test {
 
 inline std::string schemaText() {
-    std::ifstream in(testing_support::sourceDataDir() + "schema.sql", std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read schema.sql");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testing_support::readFile(testing_support::sourceDataDir() + "schema.sql");
 }
 
 // Runs SQL text (several statements allowed) on a file, creating it.
