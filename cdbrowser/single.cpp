@@ -238,11 +238,11 @@ void TFrmSingleMain::doTreeSoftTypeChange() {
     QTreeWidgetItem* item = selected.isEmpty() ? nullptr : selected.first();
     if (item) item->setExpanded(true);  // auto-expand
     const core::TNodeData* data = gui::nodeData(item);
-    if (!data || data->SoftID == 0) {
-        Label1->clear();
-        label3Hint_.clear();
-        return;
-    }
+    // What was shown belongs to the node selected before; when this soft's
+    // row cannot be read, the open area must not open the other soft's file.
+    Label1->clear();
+    label3Hint_.clear();
+    if (!data || data->SoftID == 0) return;
     // The data set is closed again even when reading the row fails.
     struct CloseOnExit {
         platform::DataSet& data;

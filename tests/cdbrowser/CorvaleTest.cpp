@@ -189,13 +189,14 @@ TEST(Corvale, WindowComponentsSitWhereTheSkinPaintsThem) {
         if (place.family) {
             EXPECT_EQ(widget->font().family(), QString::fromUtf8(place.family));
             EXPECT_EQ(widget->font().pixelSize(), place.pixels);
+            EXPECT_EQ(widget->palette().color(widget->foregroundRole()), QColor(Qt::white));
         }
         EXPECT_TRUE(widget->toolTip().isEmpty());
     }
     // The three disc labels are sized to their texts.
     EXPECT_EQ(form.LblCDName->size(), form.LblCDName->sizeHint());
     EXPECT_EQ(form.LblHomePage->size(), form.LblHomePage->sizeHint());
-    EXPECT_EQ(form.LblCDMaker->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(form.TreeSoftType->palette().color(QPalette::Base), QColor(Qt::black));
     EXPECT_EQ(form.TreeSoftType->indentation(), 19);
     EXPECT_TRUE(form.TreeSoftType->isHeaderHidden());
 }
@@ -224,6 +225,42 @@ TEST(Corvale, SelectingASoftShowsItsIntroductionAndKeepsItsPath) {
     EXPECT_TRUE(form.Label3Hint().isEmpty());
     EXPECT_TRUE(disc.find("[Editors]")->isExpanded());
     EXPECT_EQ(disc.prompter.count(Ask::Error), 0);
+}
+
+// A catalogue made elsewhere whose columns allow no value: a soft without
+// an introduction or an address cannot be shown, and the soft selected
+// before it must not stay behind in the window.
+TEST(Corvale, SoftThatCannotBeReadLeavesNothingOfThePreviousOne) {
+    const std::string nullableSchema =
+        "CREATE TABLE SoftType (TypeID INTEGER PRIMARY KEY AUTOINCREMENT, TypeName TEXT,"
+        " TypeIntro TEXT, FatherID INTEGER);"
+        "CREATE TABLE SoftDetail (SoftID INTEGER PRIMARY KEY AUTOINCREMENT, SoftName TEXT,"
+        " SoftChildID INTEGER, SoftIntro TEXT, SoftAddress TEXT);"
+        "INSERT INTO SoftType (TypeName, TypeIntro, FatherID) VALUES ('Tools', '', 0);"
+        "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro, SoftAddress) VALUES "
+        "('Good', 1, 'good intro', 'files/alpha.txt');"
+        "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro, SoftAddress) VALUES "
+        "('NoIntro', 1, NULL, 'files/beta.txt');"
+        "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro, SoftAddress) VALUES "
+        "('NoAddress', 1, 'no address', NULL);";
+    for (const char* broken : {"NoIntro", "NoAddress"}) {
+        SCOPED_TRACE(broken);
+        Disc disc(false);
+        catalogue_test::runSql(disc.dir.folder() + "soft.mdb", nullableSchema);
+        TFrmSingleMain& form = disc.open();
+        ASSERT_EQ(disc.prompter.count(Ask::Error), 0);
+        disc.select("Good");
+        ASSERT_EQ(form.Label3Hint(), "files/alpha.txt");
+
+        disc.select(broken);
+        EXPECT_EQ(disc.prompter.count(Ask::Error), 1);
+        EXPECT_NE(form.Label1->text(), "good intro");
+        EXPECT_TRUE(form.Label3Hint().isEmpty());
+        EXPECT_FALSE(form.RsNode.Active());
+        click(form.Label3);
+        EXPECT_TRUE(disc.shell.openedPaths.isEmpty())
+            << disc.shell.openedPaths.join(";").toStdString();
+    }
 }
 
 TEST(Corvale, OpenAreaOpensOnlyAnExistingFile) {
