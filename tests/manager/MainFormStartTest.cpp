@@ -260,6 +260,27 @@ TEST_F(ManagerTest, ExportRootCheckAsksUntilAnExistingFolderIsStored) {
     EXPECT_EQ(root.count(Ask::Error), 0);
 }
 
+TEST_F(ManagerTest, ALaterShowingChecksTheRootAndTurnsToTheFirstTabButKeepsTheWindowAsItIs) {
+    catalogue("englishdb.mdb", kFourAndOne);
+    TFrmMain& w = start();
+    w.TreeSoftType->setCurrentItem(w.TreeSoftType->topLevelItem(0)->child(1));
+    w.PageControl1->setCurrentWidget(w.Btn_Explore);
+    fs::create_directories(dir.path() / "burn");
+    ini().SetExportRootDir(app() + "gone/");
+    prompter.expect(Ask::ConfirmOk).expect(Ask::Folder, QString::fromStdString(app() + "burn"));
+
+    w.hide();
+    w.show();
+
+    EXPECT_TRUE(prompter.allAnswered());
+    EXPECT_EQ(ini().GetExportRootDir(), app() + "burn/");
+    EXPECT_EQ(w.PageControl1->currentWidget(), w.Btn_SoftTree);
+    // The settings were not applied again: the stored index 0 would have
+    // rebuilt the tree and selected its first node.
+    EXPECT_EQ(selectedCaption(), "Editors");
+    EXPECT_EQ(prompter.count(Ask::Error), 0);
+}
+
 TEST_F(ManagerTest, BrowseForFolderAddsOneTrailingSlashAndGivesEmptyTextOnCancel) {
     catalogue("englishdb.mdb", kFourAndOne);
     TFrmMain& w = start();
