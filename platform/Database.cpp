@@ -68,37 +68,89 @@ struct DatabaseDeleter {
 };
 using DatabaseHandle = std::unique_ptr<sqlite3, DatabaseDeleter>;
 
+bool isSqlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The number of statements in a command text, found by reading it, never by
+// compiling it: blanks, comments and ';' make no statement, and a ';' inside
+// quotes, brackets or a comment ends none. SQLite reads no further than a NUL.
+std::size_t countStatements(std::string_view sql) {
+    sql = sql.substr(0, sql.find('\0'));
+    std::size_t count = 0;
+    bool inStatement = false;
+    std::size_t i = 0;
+    while (i < sql.size()) {
+        const char c = sql[i];
+        if (isSqlSpace(c)) {
+            ++i;
+        } else if (sql.compare(i, 2, "--") == 0) {
+            const std::size_t lineEnd = sql.find('\n', i);
+            i = lineEnd == std::string_view::npos ? sql.size() : lineEnd + 1;
+        } else if (sql.compare(i, 2, "/*") == 0) {
+            const std::size_t close = sql.find("*/", i + 2);
+            i = close == std::string_view::npos ? sql.size() : close + 2;
+        } else if (c == ';') {
+            inStatement = false;
+            ++i;
+        } else {
+            if (!inStatement) ++count;
+            inStatement = true;
+            if (c == '\'' || c == '"' || c == '`' || c == '[') {
+                // A quoted text or name; a doubled quote stands for itself.
+                const char close = c == '[' ? ']' : c;
+                std::size_t j = i + 1;
+                for (;;) {
+                    j = sql.find(close, j);
+                    if (j == std::string_view::npos) return count;  // SQLite refuses it
+                    if (close != ']' && j + 1 < sql.size() && sql[j + 1] == close) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                i = j + 1;
+            } else {
+                ++i;
+            }
+        }
+    }
+    return count;
+}
+
+[[noreturn]] void refuseSecondStatement(std::string_view commandText) {
+    throw DbError(withStatement(
+        "Only one statement can be run at a time; the text holds more than one.", commandText));
+}
+
 // Prepares exactly one statement. A text that holds a second statement after
 // the first is refused before anything runs; blanks, comments and ';' after
-// the statement are fine.
+// the statement are fine. What follows the first statement is never compiled,
+// since some settings (PRAGMA) take effect while a statement is compiled.
 Statement prepareOne(sqlite3* db, std::string_view commandText) {
     const std::string sql = acceptAccessDelete(commandText);
+    if (countStatements(sql) > 1) refuseSecondStatement(commandText);
     const char* const end = sql.data() + sql.size();
     const char* pos = sql.data();
-    Statement first;
     while (pos < end) {
         sqlite3_stmt* raw = nullptr;
         const char* tail = nullptr;
         const int rc = sqlite3_prepare_v2(db, pos, static_cast<int>(end - pos), &raw, &tail);
         Statement stmt(raw);
-        if (first) {
-            // Anything that prepares to a statement, or fails to, after the
-            // first one is a second statement.
-            if (rc != SQLITE_OK || stmt) {
-                throw DbError(withStatement(
-                    "Only one statement can be run at a time; the text holds more than one.",
-                    commandText));
+        if (rc != SQLITE_OK) throw DbError(withStatement(sqlite3_errmsg(db), commandText));
+        if (stmt) {
+            // Where SQLite's reading of the first statement ends elsewhere than
+            // ours, what it leaves must still hold no statement.
+            if (tail && tail < end &&
+                countStatements(std::string_view(tail, static_cast<std::size_t>(end - tail))) > 0) {
+                refuseSecondStatement(commandText);
             }
-        } else if (rc != SQLITE_OK) {
-            throw DbError(withStatement(sqlite3_errmsg(db), commandText));
-        } else if (stmt) {
-            first = std::move(stmt);
+            return stmt;
         }
         if (!tail || tail <= pos) break;
         pos = tail;
     }
-    if (!first) throw DbError(withStatement("The statement is empty.", commandText));
-    return first;
+    throw DbError(withStatement("The statement is empty.", commandText));
 }
 
 void bindParams(sqlite3* db, sqlite3_stmt* stmt, const DbParams& params,

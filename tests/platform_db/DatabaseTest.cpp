@@ -254,6 +254,46 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"Invalid", "INSERT INTO NoSuchTable VALUES (1)", {}, "no such table"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Some settings take effect while a statement is compiled, not when it runs.
+// A refused text must leave the connection exactly as it was.
+TEST(Statements, ARefusedTextChangesNoSetting) {
+    TempDir dir;
+    const std::string path = makeCatalogue(dir);
+    OpenCatalogue db(path);
+    const char* const texts[] = {
+        "INSERT INTO SoftDetail (SoftName) VALUES ('x'); PRAGMA query_only = 1",
+        "SELECT 1; PRAGMA case_sensitive_like = 1",
+        "PRAGMA query_only = 1; SELECT 1",
+        "PRAGMA case_sensitive_like = 1; SELECT 1",
+    };
+    for (const char* sql : texts) {
+        EXPECT_THAT(dbErrorOf([&] { db.connection.Execute(sql); }), HasSubstr("one statement"))
+            << sql;
+        db.data.SetCommandText(sql);
+        EXPECT_THAT(dbErrorOf([&] { db.data.Open(); }), HasSubstr("one statement")) << sql;
+    }
+    EXPECT_NO_THROW(db.connection.Execute("INSERT INTO SoftDetail (SoftName) VALUES ('Abc')"));
+    db.data.SetCommandText("SELECT COUNT(*) AS N FROM SoftDetail WHERE SoftName LIKE '%abc%'");
+    db.data.Open();
+    EXPECT_EQ(db.data.FieldAsInteger("N"), 1);
+}
+
+// Semicolons and statement-like text inside quotes, brackets and comments
+// belong to the one statement.
+TEST(Statements, SemicolonsInsideQuotesAndCommentsAreNoSecondStatement) {
+    TempDir dir;
+    const std::string path = makeCatalogue(dir);
+    OpenCatalogue db(path);
+    db.connection.Execute(
+        "INSERT INTO SoftDetail (SoftName, [SoftIntro], \"SoftOS\", `SoftAuthor`) VALUES "
+        "('a; DROP TABLE SoftType', 'it''s; \"x\"', 'b;c', /* ; DELETE */ 'd') -- ; DELETE\n;");
+    EXPECT_EQ(queryInt(path,
+                       "SELECT COUNT(*) FROM SoftDetail WHERE SoftName = "
+                       "'a; DROP TABLE SoftType' AND SoftIntro = 'it''s; \"x\"'"),
+              1);
+    EXPECT_EQ(queryInt(path, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'SoftType'"), 1);
+}
+
 TEST(Statements, ErrorsCarryTheStatementText) {
     TempDir dir;
     OpenCatalogue db(makeCatalogue(dir));
