@@ -1,11 +1,12 @@
 #include "platform/Colour.h"
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
 
+#include "platform/Profile.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -35,29 +36,13 @@ std::string_view trimBlanks(std::string_view s) {
     return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-// Up to eight hexadecimal digits, taken as a 32-bit pattern.
-std::optional<ColourValue> parseHex(std::string_view digits) {
-    if (digits.empty() || digits.size() > 8) return std::nullopt;
-    std::uint32_t value = 0;
-    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
-    if (ec != std::errc() || ptr != digits.data() + digits.size()) return std::nullopt;
-    return static_cast<ColourValue>(value);
-}
-
+// A decimal number, or up to eight hexadecimal digits after "$" or "0x",
+// taken as a 32-bit pattern: the numbers an INI integer reads, plus "$".
 std::optional<ColourValue> parseNumber(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    if (text.front() == '$') return parseHex(text.substr(1));
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        return parseHex(text.substr(2));
+    if (!text.empty() && text.front() == '$') {
+        return ParseProfileInteger("0x" + std::string(text.substr(1)));
     }
-    if (text.front() == '+') {
-        text.remove_prefix(1);
-        if (text.empty() || text.front() == '-') return std::nullopt;
-    }
-    ColourValue value = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
-    if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-    return value;
+    return ParseProfileInteger(text);
 }
 
 }  // namespace
