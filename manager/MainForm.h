@@ -277,6 +277,31 @@ public slots:
     void Menu_AddNewCD_ChildCatalogClick();
     void Menu_DeleteCataLogClick();
 
+public:
+    // Routines and state of each command group, defined in the group's file.
+
+    // -- soft list (MainSoftList.cpp) --
+
+    // -- type tree commands (MainTypeTree.cpp) --
+
+    // -- view settings (MainViewSettings.cpp) --
+
+    // -- soft editor commands (MainSoftEdit.cpp) --
+
+    // -- previews (MainPreview.cpp) --
+
+    // -- import and explorer tab (MainImport.cpp) --
+
+    // -- HTML export (MainExport.cpp) --
+
+    // -- settings dialog (MainConfig.cpp) --
+
+    // -- CD image setup (MainCDImage.cpp) --
+
+    // -- CD collections (MainCDCollects.cpp) --
+
+    // -- links (MainLinks.cpp) --
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

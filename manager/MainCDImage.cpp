@@ -1,0 +1,5 @@
+// CD image setup.
+
+#include "manager/MainForm.h"
+
+void TFrmMain::Menu_BurnCDRClick() {}

@@ -1,0 +1,5 @@
+// The settings dialog.
+
+#include "manager/MainForm.h"
+
+void TFrmMain::Menu_SystemConfigClick() {}
