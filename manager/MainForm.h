@@ -285,6 +285,9 @@ public:
     // -- type tree commands (MainTypeTree.cpp) --
 
     // -- view settings (MainViewSettings.cpp) --
+    // Makes the window a stay-on-top window or an ordinary one, in place:
+    // it stays shown and is not shown anew.
+    void setStaysOnTop(bool on);
 
     // -- soft editor commands (MainSoftEdit.cpp) --
 
