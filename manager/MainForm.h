@@ -17,6 +17,7 @@
 #include "core/QorIniAccess.h"
 #include "core/SoftTreeNode.h"
 #include "core/VostrelResource.h"
+#include "gui/WebView.h"
 #include "manager/SoftListView.h"
 #include "platform/Database.h"
 
@@ -292,6 +293,31 @@ public:
     // -- soft editor commands (MainSoftEdit.cpp) --
 
     // -- previews (MainPreview.cpp) --
+    // Shows a local file in IEWindow and brings IEWindow to the front: a
+    // Flash movie (".swf", any letter case) through the player, any other
+    // file as a web page. The browser is created on first use.
+    void NavigateIEWindow(const std::string& localPath);
+    // The browsers of IEWindow and the Flash window come from this factory;
+    // nullptr (the default) means the engine's own, loaded from the program
+    // folder. A factory handed in must outlive the window.
+    void setWebViewFactory(gui::WebViewFactory* factory);
+    gui::WebViewFactory& webViewFactory();
+    // The browser inside IEWindow, created on first use.
+    gui::WebView& ieView();
+    void PreviewPicture();
+    void PreviewFlash();
+    void PreviewWebPage();
+    void PreviewText();
+    void ShowSoftDetailText();
+    // The context menu of ListViewSoft: MenuListView, or none in folder mode.
+    QMenu* listViewSoftMenu() const { return listViewSoftMenuOff_ ? nullptr : MenuListView; }
+    // The address and SoftID of the list's first selected row.
+    QString selectedAddress() const;
+    QString selectedSoftId() const;
+    gui::WebViewFactory* webViewFactory_ = nullptr;
+    std::unique_ptr<gui::WebViewFactory> engineWebViews_;
+    std::unique_ptr<gui::WebView> ieView_;
+    bool listViewSoftMenuOff_ = false;
 
     // -- import and explorer tab (MainImport.cpp) --
 
