@@ -322,6 +322,15 @@ public:
     // -- import and explorer tab (MainImport.cpp) --
 
     // -- HTML export (MainExport.cpp) --
+    // Writes the site of the types below FatherID into Folder (ending in
+    // '/'), then offers to open its index page. Throws on failure.
+    void ExportToHtml(int FatherID, const std::string& Folder);
+    // The type menu of FatherID; writes the soft pages of its types.
+    std::string BuildHtmlTypeMenu(int FatherID, const std::string& Folder);
+    // Writes one soft page per row of the query.
+    void ExportSoftPages(const std::string& Folder, const std::string& SQL);
+    // Runs ExportToHtml and shows Msg_ExportANo when it fails.
+    void RunHtmlExport(int FatherID, const std::string& Folder);
 
     // -- settings dialog (MainConfig.cpp) --
 
