@@ -533,8 +533,8 @@ void TFrmMain::CreateComponents() {
         PopupMenuCD->popup(TreeView_CDList->viewport()->mapToGlobal(pos));
     });
     TreeView_CDList->viewport()->installEventFilter(this);
-    connect(DirectoryListBox1, &QListWidget::currentRowChanged, this,
-            [this] { guard([this] { DirectoryListBox1Change(); }); });
+    guard([this] { SetupExplorerTab(); });
+    guard([this] { SetupFileDrops(); });
     connect(ListViewSoft, &TSoftListView::selectionChanged, this,
             [this] { guard([this] { ListViewSoftChange(); }); });
     connect(ListViewSoft, &TSoftListView::rowDoubleClicked, this,

@@ -37,6 +37,7 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QUrl;
 
 namespace gui {
 class Prompter;
@@ -320,6 +321,30 @@ public:
     bool listViewSoftMenuOff_ = false;
 
     // -- import and explorer tab (MainImport.cpp) --
+    // Imports the folder's tree into the type: its files become softs of
+    // the type, each sub-folder a new type below it. The status bar shows
+    // each file's progress text.
+    void ImportFolder(const std::string& Folder, std::int64_t TypeID);
+    // Files dropped from the file manager: exactly one existing file opens
+    // the soft editor filled in for the selected type.
+    void WMDropFiles(const QList<QUrl>& Files);
+    // Shows a disk folder's files in the soft list (folder mode).
+    void ListFolderFiles(const std::string& Folder);
+    // The folder box's folder (no trailing '/', "/" for the root).
+    const std::string& FolderBoxFolder() const { return FFolderBoxFolder; }
+    // Moves the folder box to an existing folder; a change of folder is
+    // reported through DirectoryListBox1Change. A missing folder changes
+    // nothing.
+    void SetFolderBoxFolder(const std::string& Folder);
+    // Choosing a place in the drive box moves the folder box there.
+    void DriveComboBox1Change();
+    // Fills the drive box with "/", the home folder and the mounted volumes.
+    void FillDriveComboBox();
+    // Fills both boxes and binds their events; run once at creation.
+    void SetupExplorerTab();
+    // Takes files dragged from outside the program anywhere on the window.
+    void SetupFileDrops();
+    std::string FFolderBoxFolder;
 
     // -- HTML export (MainExport.cpp) --
     // Writes the site of the types below FatherID into Folder (ending in
