@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -35,7 +36,6 @@
 #include "gui/Prompter.h"
 #include "gui/TreeAdapter.h"
 #include "platform/Colour.h"
-#include "platform/TreeText.h"
 
 int SortColumn = 0;
 TFrmMain* FrmMain = nullptr;
@@ -276,11 +276,6 @@ void setTextColour(QWidget* widget, const QColor& colour) {
 void expandWithDescendants(QTreeWidgetItem* item) {
     item->setExpanded(true);
     for (int i = 0; i < item->childCount(); ++i) expandWithDescendants(item->child(i));
-}
-
-void addTextTree(QTreeWidgetItem* parent, const platform::TextTreeNode& node) {
-    auto* item = new QTreeWidgetItem(parent, QStringList(QString::fromStdString(node.text)));
-    for (const auto& child : node.children) addTextTree(item, child);
 }
 
 // A status bar panel of a designed width that still lets the window shrink.
@@ -884,14 +879,7 @@ void TFrmMain::RestoreTreeSelection() {
     TreeSoftType->scrollToItem(item);
 }
 
-void TFrmMain::LoadCDCatalogue() {
-    const platform::TextTree tree = platform::LoadTreeText(FAppDir + "CDCollects/index.dat");
-    TreeView_CDList->clear();
-    for (const auto& node : tree) {
-        auto* item = new QTreeWidgetItem(TreeView_CDList, QStringList(qs(node.text)));
-        for (const auto& child : node.children) addTextTree(item, child);
-    }
-}
+void TFrmMain::LoadCDCatalogue() { ReadCDCatalog(); }
 
 void TFrmMain::FormShow() {
     if (!FShownOnce) {
@@ -991,7 +979,10 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
             guard([this] { TreeSoftTypeDragDrop(); });
     } else if (TreeView_CDList && watched == TreeView_CDList->viewport() &&
                type == QEvent::MouseButtonPress) {
-        guard([this] { TreeView_CDListMouseDown(); });
+        const auto* press = static_cast<QMouseEvent*>(event);
+        guard([this, press] {
+            TreeView_CDListMouseDown(press->button(), press->position().toPoint());
+        });
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -231,7 +231,7 @@ public slots:
     void TreeSoftTypeMouseDown();
     void DirectoryListBox1Change();
     void TreeView_CDListChange();
-    void TreeView_CDListMouseDown();
+    void TreeView_CDListMouseDown(Qt::MouseButton button, const QPoint& position);
     void ListViewSoftChange();
     void ListViewSoftColumnClick(int column);
     void ListViewSoftDblClick();
@@ -362,6 +362,23 @@ public:
     // -- CD image setup (MainCDImage.cpp) --
 
     // -- CD collections (MainCDCollects.cpp) --
+    // Rebuilds the drive submenu of Menu_AddNewCD.
+    void BuildAddNewCDMenu();
+    // A drive item's click: scans that drive into a new CD listing.
+    void AddNewCDDriveClick(QAction* item);
+    // Adds the names below the folder under parent (the top level when
+    // nullptr), showing each name in the status bar.
+    void ScanCDFolder(const std::string& folder, QTreeWidgetItem* parent);
+    // Writes TreeView_CDList to "CDCollects/index.dat".
+    void SaveCDCatalog();
+    // Reads "CDCollects/index.dat" into TreeView_CDList.
+    void ReadCDCatalog();
+    // The disc whose listing TreeView_CD shows; empty text for none.
+    QString FShownCD;
+    // index.dat exists but could not be read whole: it is never saved over.
+    bool FCDCatalogUnreadable = false;
+    // The search page "temp.htm" was written and is shown in IEWindow.
+    void ShowCDSearchPage(const std::string& page);
 
     // -- links (MainLinks.cpp) --
 
