@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -298,20 +300,6 @@ private:
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-// Upper-cases a to z only, as the list's compare routine wants.
-int compareText(const std::string& a, const std::string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char ca = static_cast<unsigned char>(a[i]);
-        unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (ca >= 'a' && ca <= 'z') ca = static_cast<unsigned char>(ca - 'a' + 'A');
-        if (cb >= 'a' && cb <= 'z') cb = static_cast<unsigned char>(cb - 'a' + 'A');
-        if (ca != cb) return ca < cb ? -1 : 1;
-    }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -394,8 +382,10 @@ void TFrmMain::CreateComponents() {
     TreeSoftType->setSelectionMode(QAbstractItemView::SingleSelection);
     TreeSoftType->setSelectionBehavior(QAbstractItemView::SelectRows);
     TreeSoftType->setMouseTracking(true);
-    TreeSoftType->setDragEnabled(true);
+    // Types are never dragged; softs are dropped on them from the list.
+    TreeSoftType->setDragEnabled(false);
     TreeSoftType->setAcceptDrops(true);
+    TreeSoftType->setDragDropMode(QAbstractItemView::DropOnly);
     TreeSoftType->setIconSize(QSize(16, 16));
     TreeSoftType->setContextMenuPolicy(Qt::CustomContextMenu);
     softTreeLayout->addWidget(TreeSoftType);
@@ -522,7 +512,10 @@ void TFrmMain::CreateComponents() {
     setStatusBar(StatusBar);
 
     // Events of the controls.
-    connect(TreeSoftType, &QTreeWidget::currentItemChanged, this,
+    // The selection, not the current item, is what the handler follows: a
+    // click makes an item current before it selects it, and tabbing into
+    // the tree makes one current without selecting it.
+    connect(TreeSoftType, &QTreeWidget::itemSelectionChanged, this,
             [this] { guard([this] { TreeSoftTypeChange(); }); });
     connect(TreeSoftType, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         PopMenuTree->popup(TreeSoftType->viewport()->mapToGlobal(pos));
@@ -545,7 +538,7 @@ void TFrmMain::CreateComponents() {
     connect(ListViewSoft, &TSoftListView::contextMenuRequested, this,
             [this](const QPoint& globalPos) { MenuListView->popup(globalPos); });
     connect(ListViewSoft, &TSoftListView::captionEdited, this,
-            [this] { guard([this] { ListViewSoftEdited(); }); });
+            [this](int row) { guard([this, row] { ListViewSoftEdited(row); }); });
     ListViewSoft->installEventFilter(this);
     PageControl1->installEventFilter(this);
     Btn_CDImage->installEventFilter(this);
@@ -868,8 +861,8 @@ void TFrmMain::ReloadTypeTree() {
 }
 
 QTreeWidgetItem* TFrmMain::SelectedTypeNode() const {
-    QTreeWidgetItem* item = TreeSoftType->currentItem();
-    return item && item->isSelected() ? item : nullptr;
+    const QList<QTreeWidgetItem*> items = TreeSoftType->selectedItems();
+    return items.isEmpty() ? nullptr : items.first();
 }
 
 void TFrmMain::RestoreTreeSelection() {
@@ -982,12 +975,31 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == ImgPre && type == QEvent::MouseButtonRelease) {
         guard([this] { ImgPreClick(); });
     } else if (TreeSoftType && watched == TreeSoftType->viewport()) {
-        if (type == QEvent::MouseButtonPress)
-            guard([this] { TreeSoftTypeMouseDown(); });
-        else if (type == QEvent::DragMove)
-            guard([this] { TreeSoftTypeDragOver(); });
-        else if (type == QEvent::Drop)
-            guard([this] { TreeSoftTypeDragDrop(); });
+        // Drops on the tree go only through its own handlers: the view's
+        // drop handling never sees them.
+        if (type == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            guard([this, mouse] { TreeSoftTypeMouseDown(mouse); });
+        } else if (type == QEvent::DragEnter || type == QEvent::DragMove) {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            drag->ignore();
+            guard([this, drag] { TreeSoftTypeDragOver(drag); });
+            return true;
+        } else if (type == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const bool accepted = isSoftListDrag(drop->mimeData());
+            guard([this, drop] { TreeSoftTypeDragDrop(drop); });
+            // A copy, never a move: the list must not take the rows out itself.
+            if (accepted) {
+                drop->setDropAction(Qt::CopyAction);
+                drop->accept();
+            } else {
+                drop->ignore();
+            }
+            return true;
+        } else if (type == QEvent::DragLeave) {
+            return true;
+        }
     } else if (TreeView_CDList && watched == TreeView_CDList->viewport() &&
                type == QEvent::MouseButtonPress) {
         guard([this] { TreeView_CDListMouseDown(); });
@@ -1137,41 +1149,3 @@ void TFrmMain::setStatusPanelText(int panel, const QString& text) {
 }
 
 void TFrmMain::StatusBarMouseMove() { StatusBar->setToolTip(statusPanelText(0)); }
-
-void TFrmMain::FormResize() {
-    // Each row's text of the sort column is taken once, not at every compare.
-    const int rows = ListViewSoft->rowCount();
-    if (rows < 2) return;
-    std::vector<std::string> keys;
-    keys.reserve(static_cast<std::size_t>(rows));
-    for (int row = 0; row < rows; ++row) keys.push_back(sortKey(row));
-    ListViewSoft->sortRows([&keys](int a, int b) {
-        return compareText(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]);
-    });
-}
-
-void TFrmMain::ListViewSoftResize() { FormResize(); }
-
-std::string TFrmMain::sortKey(int row) const {
-    return (SortColumn == 0 ? ListViewSoft->caption(row)
-                            : ListViewSoft->subItem(row, SortColumn - 1))
-        .toStdString();
-}
-
-int TFrmMain::ListViewSoftCompare(int item1, int item2) const {
-    return compareText(sortKey(item1), sortKey(item2));
-}
-
-void TFrmMain::TreeSoftTypeChange() {
-    FListMode = 1;
-    const core::TNodeData* data = gui::nodeData(SelectedTypeNode());
-    setStatusPanelText(0, data ? qs(data->TypeIntro) : QString());
-    // Listing the softs of a type below the top level belongs to the soft
-    // list commands; until then the list is only emptied.
-    ListViewSoft->clear();
-}
-
-void TFrmMain::ListViewSoftColumnClick(int column) {
-    SortColumn = column;
-    FormResize();
-}

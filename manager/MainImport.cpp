@@ -5,3 +5,4 @@
 void TFrmMain::Menu_ImportFromaFileClick() {}
 void TFrmMain::DirectoryListBox1Change() {}
 void TFrmMain::Btn_CDImageResize() {}
+void TFrmMain::ListFolderFiles(const std::string&) {}
