@@ -1,95 +1,10 @@
 // The soft list: listing the softs of the type a person selects, the rows and
 // their icons, sorting by a clicked column.
 
-#include <QHeaderView>
-#include <QLabel>
-#include <QStandardItemModel>
-#include <QTest>
-#include <QTreeView>
-
-#include "ManagerFixture.h"
-#include "core/SoftStatements.h"
-#include "gui/FileIcons.h"
-#include "gui/TreeAdapter.h"
+#include "SoftListFixture.h"
 
 namespace manager_tests {
 namespace {
-
-// Utilities (1) > Archivers (2), Editors (3); Games (4) > Board (5).
-const char* kTypes =
-    "INSERT INTO SoftType (TypeName, TypeIntro, FatherID) VALUES ('Utilities', 'Small tools', 0);\n"
-    "INSERT INTO SoftType (TypeName, TypeIntro, FatherID) VALUES ('Archivers', 'Packing', 1);\n"
-    "INSERT INTO SoftType (TypeName, TypeIntro, FatherID) VALUES ('Editors', 'Text', 1);\n"
-    "INSERT INTO SoftType (TypeName, TypeIntro, FatherID) VALUES ('Games', 'Play', 0);\n"
-    "INSERT INTO SoftType (TypeName, TypeIntro, FatherID) VALUES ('Board', 'Chess and go', 4);\n";
-
-std::string soft(const std::string& name, int type, const std::string& address, int size = 0,
-                 const std::string& version = "", const std::string& author = "",
-                 const std::string& homePage = "") {
-    return "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftAddress, SoftSize, SoftVersion, "
-           "SoftAuthor, SoftHomePage) VALUES ('" +
-           name + "', " + std::to_string(type) + ", '" + address + "', " + std::to_string(size) +
-           ", '" + version + "', '" + author + "', '" + homePage + "');\n";
-}
-
-QImage picture(const QIcon& icon) { return icon.pixmap(16, 16).toImage(); }
-
-class SoftListTest : public ManagerTest {
-protected:
-    void SetUp() override {
-        ManagerTest::SetUp();
-        const fs::path shipped = testing_support::programDir();
-        fs::copy(shipped / "icons", dir.path() / "icons", fs::copy_options::recursive);
-        SortColumn = 0;
-    }
-    void TearDown() override {
-        SortColumn = 0;
-        ManagerTest::TearDown();
-    }
-
-    // Starts in report style with fixed file icons.
-    TFrmMain& startReport() {
-        settings("[windows]\r\nIconType=3\r\n");
-        TFrmMain& w = start();
-        auto provider = std::make_unique<gui::FixedFileIconProvider>();
-        icons = provider.get();
-        w.setFileIconProvider(std::move(provider));
-        return w;
-    }
-
-    QTreeWidgetItem* typeItem(const QString& caption) const {
-        const auto found =
-            window->TreeSoftType->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.first();
-    }
-
-    // A click on the type's row, as a person makes it.
-    void clickType(const QString& caption, Qt::MouseButton button = Qt::LeftButton) {
-        QTreeWidgetItem* item = typeItem(caption);
-        ASSERT_NE(item, nullptr) << caption.toStdString();
-        for (QTreeWidgetItem* up = item->parent(); up; up = up->parent()) up->setExpanded(true);
-        QTreeWidget* tree = window->TreeSoftType;
-        tree->scrollToItem(item);
-        QTest::mouseClick(tree->viewport(), button, {}, tree->visualItemRect(item).center());
-    }
-
-    void clickColumn(int column) {
-        QHeaderView* header = window->ListViewSoft->reportView()->header();
-        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                        header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-    }
-
-    QStringList column(int c) const {
-        QStringList out;
-        for (int row = 0; row < window->ListViewSoft->rowCount(); ++row)
-            out << (c == 0 ? window->ListViewSoft->caption(row)
-                           : window->ListViewSoft->subItem(row, c - 1));
-        return out;
-    }
-
-    gui::FixedFileIconProvider* icons = nullptr;
-};
 
 TEST_F(SoftListTest, MouseClickOnATypeListsItsSoftsAndShowsItsIntroduction) {
     catalogue("englishdb.mdb", std::string(kTypes) + soft("Zip", 2, "/nowhere/zip") +
