@@ -980,6 +980,8 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
         if (type == QEvent::MouseButtonPress) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             guard([this, mouse] { TreeSoftTypeMouseDown(mouse); });
+            // A press on empty space keeps the selection as it is.
+            if (!TreeSoftType->itemAt(mouse->position().toPoint())) return true;
         } else if (type == QEvent::DragEnter || type == QEvent::DragMove) {
             auto* drag = static_cast<QDragMoveEvent*>(event);
             drag->ignore();
