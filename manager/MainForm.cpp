@@ -23,6 +23,7 @@
 #include <QStackedLayout>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolBar>
@@ -300,6 +301,32 @@ private:
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
+// The left pane's designed width.
+constexpr int kLeftPaneWidth = 185;
+
+// Makes every tab of a page control show whole within a width: no scroll
+// arrows, narrow padding, and where the captions are still too wide, a
+// smaller font for the tabs alone.
+void fitTabs(QTabWidget* tabs, int width) {
+    QTabBar* bar = tabs->tabBar();
+    tabs->setUsesScrollButtons(false);
+    bar->setElideMode(Qt::ElideNone);
+    bar->setExpanding(false);
+    bar->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { padding: 3px 4px; margin-right: 1px; border: 1px solid #a0a0a0; "
+        "border-bottom: none; border-top-left-radius: 3px; border-top-right-radius: 3px; "
+        "background: #e2e2e2; }"
+        "QTabBar::tab:selected { background: palette(base); }"));
+    QFont font = tabs->font();
+    const int designed = font.pixelSize() > 0 ? font.pixelSize() : 12;
+    for (int pixels = designed; pixels >= 8; --pixels) {
+        font.setPixelSize(pixels);
+        bar->setFont(font);
+        if (bar->sizeHint().width() <= width) break;
+    }
+    tabs->setCurrentIndex(tabs->currentIndex());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -490,7 +517,7 @@ void TFrmMain::CreateComponents() {
     Btn_ZoomFlash->hide();
 
     Splitter2->setSizes({300, 185});
-    Splitter1->setSizes({185, 365});
+    Splitter1->setSizes({kLeftPaneWidth, 365});
     Splitter1->setStretchFactor(1, 1);
     Splitter2->setStretchFactor(0, 1);
 
@@ -1020,12 +1047,17 @@ void TFrmMain::ApplyLanguage() {
     auto text = [this](const char* section, const QString& key) {
         return qs(FResource->ReadText(section, key.toStdString()));
     };
+    // Captions show exactly as the language file writes them: an '&' is
+    // doubled so that it is not taken for a mnemonic.
+    auto caption = [&text](const char* section, const QString& key) {
+        return text(section, key).replace('&', QStringLiteral("&&"));
+    };
     for (const MenuEntry& entry : menuEntries_) {
         if (entry.action) {
             if (entry.action->text() != "-")
-                entry.action->setText(text("Menus", entry.action->objectName()));
+                entry.action->setText(caption("Menus", entry.action->objectName()));
         } else if (entry.submenu) {
-            entry.submenu->setTitle(text("Menus", entry.submenu->objectName()));
+            entry.submenu->setTitle(caption("Menus", entry.submenu->objectName()));
         }
     }
     for (QObject* button : toolButtons_) {
@@ -1036,9 +1068,10 @@ void TFrmMain::ApplyLanguage() {
             separator->setToolTip(hint);
         }
     }
-    Btn_ZoomFlash->setText(text("Buttons", Btn_ZoomFlash->objectName()));
+    Btn_ZoomFlash->setText(caption("Buttons", Btn_ZoomFlash->objectName()));
     for (int i = 0; i < PageControl1->count(); ++i)
-        PageControl1->setTabText(i, text("Buttons", PageControl1->widget(i)->objectName()));
+        PageControl1->setTabText(i, caption("Buttons", PageControl1->widget(i)->objectName()));
+    fitTabs(PageControl1, kLeftPaneWidth - 4);
 
     static const char* const kColumnKeys[] = {"Lbl_SoftName", "Lbl_SoftVersion", "Lbl_SoftSize",
                                               "Lbl_SoftAuthor", "Lbl_SoftHomePage"};
