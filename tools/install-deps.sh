@@ -12,6 +12,9 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-wqy-zenhei
   clang-format
+  # The fuzz targets and their run in CI: clang with libFuzzer and the
+  # sanitizer runtimes (tools/fuzz.sh).
+  clang libclang-rt-14-dev
 )
 
 missing=()
