@@ -101,13 +101,12 @@ void CopyFileByStream(const std::string& source, const std::string& destination)
 }
 
 std::int32_t GetFileSizeKB(const std::string& fileName) {
-    if (!isExistingFile(fileName)) return 0;
-    // Opened for reading and writing as the size was always taken: a file
-    // that cannot be opened so (read-only, no rights) gives 0.
-    platform::UniqueFd file(::open(fileName.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!file.valid()) return 0;
+    // The size comes from the file system without opening the file, so a
+    // read-only file (every file on a CD-ROM) has its true size. A file that
+    // cannot be sized (missing, a folder, a folder we may not search) gives 0.
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return 0;
+    if (::stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0)
+        return 0;
     const auto kilobytes = static_cast<std::uint64_t>(info.st_size) / 1000;
     constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
     return static_cast<std::int32_t>(kilobytes > kMax ? kMax : kilobytes);

@@ -48,22 +48,25 @@ private:
     platform::DataSet& data_;
 };
 
-std::int32_t parseKey(const std::string& text) {
-    std::int32_t value = 0;
+// A key of the cache. The cache holds the table's whole numbers as the
+// database gave them; one that does not fit the record's 32-bit key gives
+// nothing, and its row is left out of the tree like an orphan. Text that is
+// no number at all means the cache is damaged.
+std::optional<std::int32_t> parseKey(const std::string& text) {
+    std::int64_t value = 0;
     const char* first = text.data();
     const char* last = first + text.size();
     const auto [ptr, ec] = std::from_chars(first, last, value);
-    if (first == last || ec != std::errc() || ptr != last) {
+    if (first == last || ptr != last ||
+        (ec != std::errc() && ec != std::errc::result_out_of_range)) {
         throw platform::Error("The type cache holds \"" + text + "\", which is no type key.");
     }
-    return value;
+    if (ec != std::errc() || value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+    return static_cast<std::int32_t>(value);
 }
 
-std::int32_t toKey(std::int64_t value, const char* field) {
-    if (value < INT32_MIN || value > INT32_MAX) {
-        throw platform::DbError(std::string("The field \"") + field + "\" holds " +
-                                std::to_string(value) + ", which is out of the key range.");
-    }
+std::optional<std::int32_t> toKey(std::int64_t value) {
+    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
     return static_cast<std::int32_t>(value);
 }
 
@@ -152,7 +155,7 @@ public:
 
     IdIndex(const std::vector<std::int32_t>& ids, const std::vector<std::uint32_t>& ascending)
         : ids_(ids), ascending_(ascending) {
-        const std::size_t n = ids.size();
+        const std::size_t n = ascending.size();
         if (n == 0) return;
         const std::int32_t low = ids[ascending.front()];
         const std::int32_t high = ids[ascending.back()];
@@ -203,20 +206,30 @@ void buildTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node
 
     std::vector<std::int32_t> ids(n);
     std::vector<std::int32_t> fathers(n);
+    std::vector<bool> keysFit(n, true);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> textSizes(n);
     for (std::size_t i = 0; i < n; ++i) {
-        ids[i] = parseKey(cache.TypeIDs[i]);
-        fathers[i] = parseKey(cache.FatherIDs[i]);
+        const auto id = parseKey(cache.TypeIDs[i]);
+        const auto father = parseKey(cache.FatherIDs[i]);
+        keysFit[i] = id && father;
+        ids[i] = id.value_or(0);
+        fathers[i] = father.value_or(0);
         textSizes[i] = {static_cast<std::uint32_t>(cache.TypeNames[i].size()),
                         static_cast<std::uint32_t>(cache.TypeIntros[i].size())};
     }
 
     // Siblings stand in ascending TypeID order. The cache comes in descending
     // order from the load query, so reversing it is the common case.
-    std::vector<std::uint32_t> order(n);
-    std::iota(order.begin(), order.end(), 0u);
+    // Entries whose keys do not fit stay out of it, and so out of the tree.
+    std::vector<std::uint32_t> order;
+    order.reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (keysFit[i]) order.push_back(i);
+    }
     bool descending = true;
-    for (std::size_t i = 1; i < n && descending; ++i) descending = ids[i - 1] > ids[i];
+    for (std::size_t k = 1; k < order.size() && descending; ++k) {
+        descending = ids[order[k - 1]] > ids[order[k]];
+    }
     if (descending) {
         std::reverse(order.begin(), order.end());
     } else {
@@ -235,6 +248,7 @@ void buildTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node
     std::vector<std::uint32_t> childStart(n + 1, 0);
     std::vector<std::uint32_t> roots;
     for (std::size_t i = 0; i < n; ++i) {
+        if (!keysFit[i]) continue;
         if (fathers[i] == fatherId) {
             parentOf[i] = kTop;
         } else if (const std::uint32_t p = indexOfId.find(fathers[i]); p != IdIndex::kNone) {
@@ -383,8 +397,10 @@ void AppendSoftNodes(const TypeTreeContext& ctx, TypeTree::Node node, std::int32
         const int n = data.RecordCount();
         softs.reserve(static_cast<std::size_t>(n));
         for (int row = 0; row < n; ++row) {
-            const std::int32_t softId = toKey(data.FieldAsInteger("SoftID"), "SoftID");
-            softs.emplace_back(softId, data.FieldAsString("SoftName"));
+            // A soft whose key does not fit the record is left out.
+            if (const auto softId = toKey(data.FieldAsInteger("SoftID"))) {
+                softs.emplace_back(*softId, data.FieldAsString("SoftName"));
+            }
             data.Next();
         }
     }
