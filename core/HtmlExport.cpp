@@ -221,27 +221,6 @@ std::string ChooseHtmlTemplate(const TQorIniAccess& settings, const std::string&
     return appDir + std::string(kFallbackTemplate);
 }
 
-std::string ReadWholeFile(const std::string& fileName) {
-    platform::UniqueFd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) {
-        throw platform::FileError("Cannot read " + quoted(fileName) + ": " + systemReason(errno) +
-                                  ".");
-    }
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw platform::FileError("Cannot read " + quoted(fileName) + ": " +
-                                      systemReason(errno) + ".");
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    return text;
-}
-
 void WriteTextFile(const std::string& fileName, std::string_view text) {
     writeBytes(fileName, NormalizeLineEnds(text));
 }
