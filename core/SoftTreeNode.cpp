@@ -16,13 +16,13 @@ namespace {
 
 constexpr const char* kLoadTypesQuery = "SELECT * FROM SoftType ORDER BY TypeID DESC";
 constexpr const char* kSoftsOfTypeQuery = "SELECT * FROM SoftDetail WHERE SoftChildID = ?";
-// Every soft in one query, grouped by type; within a type in the order the
-// query of one type returns them (by key, the order of its index). A row
+// Every soft in one pass over the table, in key order: the order in which
+// the query of one type returns its softs (the order of its index). A row
 // whose SoftChildID is no whole number matches no type's query and is left
 // out here too.
-constexpr const char* kSoftsByTypeQuery =
+constexpr const char* kAllSoftsQuery =
     "SELECT SoftID, SoftName, SoftChildID FROM SoftDetail "
-    "WHERE typeof(SoftChildID) = 'integer' ORDER BY SoftChildID, SoftID";
+    "WHERE typeof(SoftChildID) = 'integer' ORDER BY SoftID";
 
 // Brackets a rebuild so a view can suspend painting, also when it fails.
 class UpdateScope {
@@ -98,23 +98,45 @@ public:
     };
 
     explicit SoftsByType(platform::DataSet& data) {
-        data.Close();
-        data.SetCommandText(kSoftsByTypeQuery);
-        data.Open();
-        CloseScope closeScope(data);
-        const int n = data.RecordCount();
-        softs_.reserve(static_cast<std::size_t>(n));
-        for (int row = 0; row < n; ++row) {
-            const std::int64_t typeId = data.FieldAsInteger("SoftChildID");
-            // A type key is a 32-bit number: no type holds such a soft.
-            if (typeId >= INT32_MIN && typeId <= INT32_MAX) {
-                const std::int32_t softId = toKey(data.FieldAsInteger("SoftID"), "SoftID");
-                if (groups_.empty() || groups_.back().typeId != typeId)
-                    groups_.push_back({static_cast<std::int32_t>(typeId), softs_.size()});
-                softs_.push_back({softId, data.FieldAsString("SoftName")});
+        // Read in key order, then grouped by type with a counting pass, so
+        // each type keeps the key order; no lookup through the index.
+        std::vector<std::int32_t> typeOf;
+        std::vector<Soft> read;
+        {
+            data.Close();
+            data.SetCommandText(kAllSoftsQuery);
+            data.Open();
+            CloseScope closeScope(data);
+            const int n = data.RecordCount();
+            typeOf.reserve(static_cast<std::size_t>(n));
+            read.reserve(static_cast<std::size_t>(n));
+            for (int row = 0; row < n; ++row) {
+                const std::int64_t typeId = data.FieldAsInteger("SoftChildID");
+                // A type key is a 32-bit number: no type holds such a soft.
+                if (typeId >= INT32_MIN && typeId <= INT32_MAX) {
+                    typeOf.push_back(static_cast<std::int32_t>(typeId));
+                    read.push_back({toKey(data.FieldAsInteger("SoftID"), "SoftID"),
+                                    data.FieldAsString("SoftName")});
+                }
+                data.Next();
             }
-            data.Next();
         }
+        std::vector<std::int32_t> types(typeOf);
+        std::sort(types.begin(), types.end());
+        types.erase(std::unique(types.begin(), types.end()), types.end());
+        groups_.resize(types.size());
+        std::vector<std::size_t> fill(types.size() + 1, 0);
+        std::vector<std::size_t> groupOf(typeOf.size());
+        for (std::size_t i = 0; i < typeOf.size(); ++i) {
+            groupOf[i] = static_cast<std::size_t>(
+                std::lower_bound(types.begin(), types.end(), typeOf[i]) - types.begin());
+            ++fill[groupOf[i] + 1];
+        }
+        std::partial_sum(fill.begin(), fill.end(), fill.begin());
+        for (std::size_t g = 0; g < types.size(); ++g) groups_[g] = {types[g], fill[g]};
+        softs_.resize(read.size());
+        for (std::size_t i = 0; i < read.size(); ++i)
+            softs_[fill[groupOf[i]]++] = std::move(read[i]);
     }
 
     Range of(std::int32_t typeId) const {

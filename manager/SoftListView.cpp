@@ -223,6 +223,12 @@ void TSoftListView::setColours(const QColor& background, const QColor& text) {
         p.setColor(QPalette::Base, background);
         p.setColor(QPalette::Text, text);
         view->setPalette(p);
+        // The report view's style sheet gives its viewport a palette of its
+        // own, which no longer follows the view's.
+        QPalette v = view->viewport()->palette();
+        v.setColor(QPalette::Base, background);
+        v.setColor(QPalette::Text, text);
+        view->viewport()->setPalette(v);
     }
 }
 
