@@ -287,6 +287,8 @@ public:
     // -- view settings (MainViewSettings.cpp) --
 
     // -- soft editor commands (MainSoftEdit.cpp) --
+    // Opens the soft editor in add mode for a type, then lists that type anew.
+    void OpenNewSoftDialog(const std::string& typeName, std::int32_t typeId);
 
     // -- previews (MainPreview.cpp) --
 
