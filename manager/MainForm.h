@@ -328,6 +328,8 @@ public:
     void setStaysOnTop(bool on);
 
     // -- soft editor commands (MainSoftEdit.cpp) --
+    // Opens the soft editor in add mode for a type, then lists that type anew.
+    void OpenNewSoftDialog(const std::string& typeName, std::int32_t typeId);
 
     // -- previews (MainPreview.cpp) --
     // Shows a local file in IEWindow and brings IEWindow to the front: a
