@@ -17,6 +17,7 @@
 #include "core/QorIniAccess.h"
 #include "core/SoftTreeNode.h"
 #include "core/VostrelResource.h"
+#include "gui/WebView.h"
 #include "manager/SoftListView.h"
 #include "platform/Database.h"
 
@@ -230,7 +231,7 @@ public slots:
     void TreeSoftTypeMouseDown();
     void DirectoryListBox1Change();
     void TreeView_CDListChange();
-    void TreeView_CDListMouseDown();
+    void TreeView_CDListMouseDown(Qt::MouseButton button, const QPoint& position);
     void ListViewSoftChange();
     void ListViewSoftColumnClick(int column);
     void ListViewSoftDblClick();
@@ -286,10 +287,38 @@ public:
     // -- type tree commands (MainTypeTree.cpp) --
 
     // -- view settings (MainViewSettings.cpp) --
+    // Makes the window a stay-on-top window or an ordinary one, in place:
+    // it stays shown and is not shown anew.
+    void setStaysOnTop(bool on);
 
     // -- soft editor commands (MainSoftEdit.cpp) --
 
     // -- previews (MainPreview.cpp) --
+    // Shows a local file in IEWindow and brings IEWindow to the front: a
+    // Flash movie (".swf", any letter case) through the player, any other
+    // file as a web page. The browser is created on first use.
+    void NavigateIEWindow(const std::string& localPath);
+    // The browsers of IEWindow and the Flash window come from this factory;
+    // nullptr (the default) means the engine's own, loaded from the program
+    // folder. A factory handed in must outlive the window.
+    void setWebViewFactory(gui::WebViewFactory* factory);
+    gui::WebViewFactory& webViewFactory();
+    // The browser inside IEWindow, created on first use.
+    gui::WebView& ieView();
+    void PreviewPicture();
+    void PreviewFlash();
+    void PreviewWebPage();
+    void PreviewText();
+    void ShowSoftDetailText();
+    // The context menu of ListViewSoft: MenuListView, or none in folder mode.
+    QMenu* listViewSoftMenu() const { return listViewSoftMenuOff_ ? nullptr : MenuListView; }
+    // The address and SoftID of the list's first selected row.
+    QString selectedAddress() const;
+    QString selectedSoftId() const;
+    gui::WebViewFactory* webViewFactory_ = nullptr;
+    std::unique_ptr<gui::WebViewFactory> engineWebViews_;
+    std::unique_ptr<gui::WebView> ieView_;
+    bool listViewSoftMenuOff_ = false;
 
     // -- import and explorer tab (MainImport.cpp) --
     // Imports the folder's tree into the type: its files become softs of
@@ -318,12 +347,38 @@ public:
     std::string FFolderBoxFolder;
 
     // -- HTML export (MainExport.cpp) --
+    // Writes the site of the types below FatherID into Folder (ending in
+    // '/'), then offers to open its index page. Throws on failure.
+    void ExportToHtml(int FatherID, const std::string& Folder);
+    // The type menu of FatherID; writes the soft pages of its types.
+    std::string BuildHtmlTypeMenu(int FatherID, const std::string& Folder);
+    // Writes one soft page per row of the query.
+    void ExportSoftPages(const std::string& Folder, const std::string& SQL);
+    // Runs ExportToHtml and shows Msg_ExportANo when it fails.
+    void RunHtmlExport(int FatherID, const std::string& Folder);
 
     // -- settings dialog (MainConfig.cpp) --
 
     // -- CD image setup (MainCDImage.cpp) --
 
     // -- CD collections (MainCDCollects.cpp) --
+    // Rebuilds the drive submenu of Menu_AddNewCD.
+    void BuildAddNewCDMenu();
+    // A drive item's click: scans that drive into a new CD listing.
+    void AddNewCDDriveClick(QAction* item);
+    // Adds the names below the folder under parent (the top level when
+    // nullptr), showing each name in the status bar.
+    void ScanCDFolder(const std::string& folder, QTreeWidgetItem* parent);
+    // Writes TreeView_CDList to "CDCollects/index.dat".
+    void SaveCDCatalog();
+    // Reads "CDCollects/index.dat" into TreeView_CDList.
+    void ReadCDCatalog();
+    // The disc whose listing TreeView_CD shows; empty text for none.
+    QString FShownCD;
+    // index.dat exists but could not be read whole: it is never saved over.
+    bool FCDCatalogUnreadable = false;
+    // The search page "temp.htm" was written and is shown in IEWindow.
+    void ShowCDSearchPage(const std::string& page);
 
     // -- links (MainLinks.cpp) --
 
