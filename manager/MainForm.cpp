@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -35,7 +36,6 @@
 #include "gui/Prompter.h"
 #include "gui/TreeAdapter.h"
 #include "platform/Colour.h"
-#include "platform/TreeText.h"
 
 int SortColumn = 0;
 TFrmMain* FrmMain = nullptr;
@@ -278,11 +278,6 @@ void expandWithDescendants(QTreeWidgetItem* item) {
     for (int i = 0; i < item->childCount(); ++i) expandWithDescendants(item->child(i));
 }
 
-void addTextTree(QTreeWidgetItem* parent, const platform::TextTreeNode& node) {
-    auto* item = new QTreeWidgetItem(parent, QStringList(QString::fromStdString(node.text)));
-    for (const auto& child : node.children) addTextTree(item, child);
-}
-
 // A status bar panel of a designed width that still lets the window shrink.
 class StatusPanel : public QLabel {
 public:
@@ -482,13 +477,12 @@ void TFrmMain::CreateComponents() {
     IEWindow->setObjectName("IEWindow");
     Panel_ImgPre = new QFrame(Panel2);
     Panel_ImgPre->setObjectName("Panel_ImgPre");
-    auto* imgLayout = new QVBoxLayout(Panel_ImgPre);
-    imgLayout->setContentsMargins(0, 0, 0, 0);
+    // ImgPre is placed by the picture preview, not by a layout.
     ImgPre = new QLabel(Panel_ImgPre);
     ImgPre->setObjectName("ImgPre");
     ImgPre->setScaledContents(true);
     ImgPre->setCursor(Qt::PointingHandCursor);
-    imgLayout->addWidget(ImgPre);
+    ImgPre->hide();
     detailLayout->addWidget(IEWindow);
     detailLayout->addWidget(Panel_ImgPre);
     detailLayout->addWidget(RichEdit1);
@@ -534,8 +528,8 @@ void TFrmMain::CreateComponents() {
         PopupMenuCD->popup(TreeView_CDList->viewport()->mapToGlobal(pos));
     });
     TreeView_CDList->viewport()->installEventFilter(this);
-    connect(DirectoryListBox1, &QListWidget::currentRowChanged, this,
-            [this] { guard([this] { DirectoryListBox1Change(); }); });
+    guard([this] { SetupExplorerTab(); });
+    guard([this] { SetupFileDrops(); });
     connect(ListViewSoft, &TSoftListView::selectionChanged, this,
             [this] { guard([this] { ListViewSoftChange(); }); });
     connect(ListViewSoft, &TSoftListView::rowDoubleClicked, this,
@@ -543,7 +537,9 @@ void TFrmMain::CreateComponents() {
     connect(ListViewSoft, &TSoftListView::columnClicked, this,
             [this](int column) { guard([this, column] { ListViewSoftColumnClick(column); }); });
     connect(ListViewSoft, &TSoftListView::contextMenuRequested, this,
-            [this](const QPoint& globalPos) { MenuListView->popup(globalPos); });
+            [this](const QPoint& globalPos) {
+                if (QMenu* menu = listViewSoftMenu()) menu->popup(globalPos);
+            });
     connect(ListViewSoft, &TSoftListView::captionEdited, this,
             [this] { guard([this] { ListViewSoftEdited(); }); });
     ListViewSoft->installEventFilter(this);
@@ -883,14 +879,7 @@ void TFrmMain::RestoreTreeSelection() {
     TreeSoftType->scrollToItem(item);
 }
 
-void TFrmMain::LoadCDCatalogue() {
-    const platform::TextTree tree = platform::LoadTreeText(FAppDir + "CDCollects/index.dat");
-    TreeView_CDList->clear();
-    for (const auto& node : tree) {
-        auto* item = new QTreeWidgetItem(TreeView_CDList, QStringList(qs(node.text)));
-        for (const auto& child : node.children) addTextTree(item, child);
-    }
-}
+void TFrmMain::LoadCDCatalogue() { ReadCDCatalog(); }
 
 void TFrmMain::FormShow() {
     if (!FShownOnce) {
@@ -990,7 +979,10 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
             guard([this] { TreeSoftTypeDragDrop(); });
     } else if (TreeView_CDList && watched == TreeView_CDList->viewport() &&
                type == QEvent::MouseButtonPress) {
-        guard([this] { TreeView_CDListMouseDown(); });
+        const auto* press = static_cast<QMouseEvent*>(event);
+        guard([this, press] {
+            TreeView_CDListMouseDown(press->button(), press->position().toPoint());
+        });
     }
     return QMainWindow::eventFilter(watched, event);
 }
