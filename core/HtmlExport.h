@@ -111,6 +111,9 @@ struct HtmlExportContext {
     // Called with "Processing Soft:<name>......" for each page and with the
     // soft's name for each menu entry; the last call's text stays shown.
     std::function<void(const std::string&)> progress;
+    // The page labels when already read for this export; otherwise each
+    // ExportSoftPages call reads them from the language file.
+    const SoftPageLabels* labels = nullptr;
 };
 
 // A soft of a type as the menu lists it.
