@@ -207,9 +207,8 @@ void TFrmMain::Menu_DeleteCataLogClick() {
 void TFrmMain::PopupMenuCDPopup() { BuildAddNewCDMenu(); }
 
 void TFrmMain::BuildAddNewCDMenu() {
-    const QList<QAction*> old = Menu_AddNewCD->actions();
+    // The menu owns its items: clearing it frees them.
     Menu_AddNewCD->clear();
-    qDeleteAll(old);
     for (const std::string& drive : core::ListCDDrives()) {
         const std::string caption = core::CDDriveCaption(drive, core::GetVolumeLabel(drive));
         QAction* item = Menu_AddNewCD->addAction(Menu_BurnCDR->icon(), qs(caption));
