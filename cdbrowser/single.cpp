@@ -291,9 +291,11 @@ void TFrmSingleMain::LblHomePageMouseLeave() {
 void TFrmSingleMain::LblHomePageClick() {
     run([this] {
         // Only web and mail addresses are handed on: the value comes from
-        // the disc and must not start programs or open local files.
-        if (homePage_.isEmpty() || !gui::isOpenableAddress(homePage_)) return;
-        shell_.openAddress(homePage_.trimmed());
+        // the disc and must not start programs or open local files. An
+        // address typed without a scheme ("www.example.com") is a web page.
+        const QString address = gui::webAddressFor(homePage_);
+        if (address.isEmpty()) return;
+        shell_.openAddress(address);
     });
 }
 

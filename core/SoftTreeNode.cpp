@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 #include "platform/Database.h"
@@ -15,6 +16,13 @@ namespace {
 
 constexpr const char* kLoadTypesQuery = "SELECT * FROM SoftType ORDER BY TypeID DESC";
 constexpr const char* kSoftsOfTypeQuery = "SELECT * FROM SoftDetail WHERE SoftChildID = ?";
+// Every soft in one query, grouped by type; within a type in the order the
+// query of one type returns them (by key, the order of its index). A row
+// whose SoftChildID is no whole number matches no type's query and is left
+// out here too.
+constexpr const char* kSoftsByTypeQuery =
+    "SELECT SoftID, SoftName, SoftChildID FROM SoftDetail "
+    "WHERE typeof(SoftChildID) = 'integer' ORDER BY SoftChildID, SoftID";
 
 // Brackets a rebuild so a view can suspend painting, also when it fails.
 class UpdateScope {
@@ -73,6 +81,68 @@ void appendImage(const TypeTreeContext& ctx, TypeTree::Node node, std::int32_t f
     }
 }
 
+// The softs of every type, read once: a type's softs lie side by side, in
+// the order the query of that one type returns them.
+class SoftsByType {
+public:
+    struct Soft {
+        std::int32_t softId;
+        std::string name;
+    };
+    struct Range {
+        const Soft* first;
+        const Soft* last;
+    };
+
+    explicit SoftsByType(platform::DataSet& data) {
+        data.Close();
+        data.SetCommandText(kSoftsByTypeQuery);
+        data.Open();
+        CloseScope closeScope(data);
+        const int n = data.RecordCount();
+        softs_.reserve(static_cast<std::size_t>(n));
+        for (int row = 0; row < n; ++row) {
+            const std::int64_t typeId = data.FieldAsInteger("SoftChildID");
+            // A type key is a 32-bit number: no type holds such a soft.
+            if (typeId >= INT32_MIN && typeId <= INT32_MAX) {
+                const std::int32_t softId = toKey(data.FieldAsInteger("SoftID"), "SoftID");
+                if (groups_.empty() || groups_.back().typeId != typeId)
+                    groups_.push_back({static_cast<std::int32_t>(typeId), softs_.size()});
+                softs_.push_back({softId, data.FieldAsString("SoftName")});
+            }
+            data.Next();
+        }
+    }
+
+    Range of(std::int32_t typeId) const {
+        const auto it =
+            std::lower_bound(groups_.begin(), groups_.end(), typeId,
+                             [](const Group& g, std::int32_t id) { return g.typeId < id; });
+        if (it == groups_.end() || it->typeId != typeId) return {nullptr, nullptr};
+        const std::size_t end = it + 1 == groups_.end() ? softs_.size() : (it + 1)->start;
+        return {softs_.data() + it->start, softs_.data() + end};
+    }
+
+private:
+    struct Group {
+        std::int32_t typeId;
+        std::size_t start;
+    };
+    std::vector<Soft> softs_;
+    std::vector<Group> groups_;  // ascending typeId
+};
+
+// Each soft was put first under its type, so they show in the reverse of
+// the query's order.
+void appendSofts(const TypeTreeContext& ctx, TypeTree::Node node, SoftsByType::Range softs) {
+    for (const SoftsByType::Soft* soft = softs.last; soft != softs.first;) {
+        --soft;
+        auto record = std::make_unique<TNodeData>();
+        record->SoftID = soft->softId;
+        ctx.tree.AppendChild(node, soft->name, std::move(record));
+    }
+}
+
 // Finds the cache entry of a TypeID. Keys are numbered from 1 by the
 // database, so a table indexed by key is the common case; keys spread far
 // apart are looked up in the sorted order instead.
@@ -127,7 +197,9 @@ void buildTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node
         throw platform::Error("The type cache is damaged: its lists differ in length.");
     }
     if (n == 0) return;
-    if (ctx.style == TreeStyle::CdBrowser) requireData(ctx);
+    // The CD browser's softs, all read in one query before the first node.
+    std::optional<SoftsByType> softs;
+    if (ctx.style == TreeStyle::CdBrowser) softs.emplace(requireData(ctx));
 
     std::vector<std::int32_t> ids(n);
     std::vector<std::int32_t> fathers(n);
@@ -252,7 +324,7 @@ void buildTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node
         appendImage(ctx, node, father);
         // A type's softs stand above its sub-types, which come later in
         // the visit order.
-        if (ctx.style == TreeStyle::CdBrowser) AppendSoftNodes(ctx, node, id);
+        if (softs) appendSofts(ctx, node, softs->of(id));
     }
 }
 
@@ -316,8 +388,7 @@ void AppendSoftNodes(const TypeTreeContext& ctx, TypeTree::Node node, std::int32
             data.Next();
         }
     }
-    // Each soft was put first under its type, so they show in the reverse of
-    // the query's order.
+    // Each soft was put first under its type.
     for (auto it = softs.rbegin(); it != softs.rend(); ++it) {
         auto record = std::make_unique<TNodeData>();
         record->SoftID = it->first;

@@ -85,8 +85,9 @@ void LoadSoftTypes(TSoftTypeNode& cache, platform::DataSet& data);
 
 // Inserts below parent every type whose FatherID equals fatherId, each with
 // all its descendants. Siblings come in ascending TypeID order; in the CD
-// browser style each type holds first its softs (in the reverse of the query
-// order), then its sub-types. Types whose chain of parents does not reach
+// browser style each type holds first its softs (in the reverse of the order
+// AppendSoftNodes' query returns them), then its sub-types; the softs of all
+// types are read in one query. Types whose chain of parents does not reach
 // fatherId (a parent that is gone, or a circle) are not shown. The work grows
 // linearly with the number of types, and any depth is fine.
 void BuildTypeTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node parent);

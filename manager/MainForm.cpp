@@ -477,13 +477,12 @@ void TFrmMain::CreateComponents() {
     IEWindow->setObjectName("IEWindow");
     Panel_ImgPre = new QFrame(Panel2);
     Panel_ImgPre->setObjectName("Panel_ImgPre");
-    auto* imgLayout = new QVBoxLayout(Panel_ImgPre);
-    imgLayout->setContentsMargins(0, 0, 0, 0);
+    // ImgPre is placed by the picture preview, not by a layout.
     ImgPre = new QLabel(Panel_ImgPre);
     ImgPre->setObjectName("ImgPre");
     ImgPre->setScaledContents(true);
     ImgPre->setCursor(Qt::PointingHandCursor);
-    imgLayout->addWidget(ImgPre);
+    ImgPre->hide();
     detailLayout->addWidget(IEWindow);
     detailLayout->addWidget(Panel_ImgPre);
     detailLayout->addWidget(RichEdit1);
@@ -529,8 +528,8 @@ void TFrmMain::CreateComponents() {
         PopupMenuCD->popup(TreeView_CDList->viewport()->mapToGlobal(pos));
     });
     TreeView_CDList->viewport()->installEventFilter(this);
-    connect(DirectoryListBox1, &QListWidget::currentRowChanged, this,
-            [this] { guard([this] { DirectoryListBox1Change(); }); });
+    guard([this] { SetupExplorerTab(); });
+    guard([this] { SetupFileDrops(); });
     connect(ListViewSoft, &TSoftListView::selectionChanged, this,
             [this] { guard([this] { ListViewSoftChange(); }); });
     connect(ListViewSoft, &TSoftListView::rowDoubleClicked, this,
@@ -538,7 +537,9 @@ void TFrmMain::CreateComponents() {
     connect(ListViewSoft, &TSoftListView::columnClicked, this,
             [this](int column) { guard([this, column] { ListViewSoftColumnClick(column); }); });
     connect(ListViewSoft, &TSoftListView::contextMenuRequested, this,
-            [this](const QPoint& globalPos) { MenuListView->popup(globalPos); });
+            [this](const QPoint& globalPos) {
+                if (QMenu* menu = listViewSoftMenu()) menu->popup(globalPos);
+            });
     connect(ListViewSoft, &TSoftListView::captionEdited, this,
             [this] { guard([this] { ListViewSoftEdited(); }); });
     ListViewSoft->installEventFilter(this);

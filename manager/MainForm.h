@@ -17,6 +17,7 @@
 #include "core/QorIniAccess.h"
 #include "core/SoftTreeNode.h"
 #include "core/VostrelResource.h"
+#include "gui/WebView.h"
 #include "manager/SoftListView.h"
 #include "platform/Database.h"
 
@@ -36,6 +37,7 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QUrl;
 
 namespace gui {
 class Prompter;
@@ -285,14 +287,75 @@ public:
     // -- type tree commands (MainTypeTree.cpp) --
 
     // -- view settings (MainViewSettings.cpp) --
+    // Makes the window a stay-on-top window or an ordinary one, in place:
+    // it stays shown and is not shown anew.
+    void setStaysOnTop(bool on);
 
     // -- soft editor commands (MainSoftEdit.cpp) --
 
     // -- previews (MainPreview.cpp) --
+    // Shows a local file in IEWindow and brings IEWindow to the front: a
+    // Flash movie (".swf", any letter case) through the player, any other
+    // file as a web page. The browser is created on first use.
+    void NavigateIEWindow(const std::string& localPath);
+    // The browsers of IEWindow and the Flash window come from this factory;
+    // nullptr (the default) means the engine's own, loaded from the program
+    // folder. A factory handed in must outlive the window.
+    void setWebViewFactory(gui::WebViewFactory* factory);
+    gui::WebViewFactory& webViewFactory();
+    // The browser inside IEWindow, created on first use.
+    gui::WebView& ieView();
+    void PreviewPicture();
+    void PreviewFlash();
+    void PreviewWebPage();
+    void PreviewText();
+    void ShowSoftDetailText();
+    // The context menu of ListViewSoft: MenuListView, or none in folder mode.
+    QMenu* listViewSoftMenu() const { return listViewSoftMenuOff_ ? nullptr : MenuListView; }
+    // The address and SoftID of the list's first selected row.
+    QString selectedAddress() const;
+    QString selectedSoftId() const;
+    gui::WebViewFactory* webViewFactory_ = nullptr;
+    std::unique_ptr<gui::WebViewFactory> engineWebViews_;
+    std::unique_ptr<gui::WebView> ieView_;
+    bool listViewSoftMenuOff_ = false;
 
     // -- import and explorer tab (MainImport.cpp) --
+    // Imports the folder's tree into the type: its files become softs of
+    // the type, each sub-folder a new type below it. The status bar shows
+    // each file's progress text.
+    void ImportFolder(const std::string& Folder, std::int64_t TypeID);
+    // Files dropped from the file manager: exactly one existing file opens
+    // the soft editor filled in for the selected type.
+    void WMDropFiles(const QList<QUrl>& Files);
+    // Shows a disk folder's files in the soft list (folder mode).
+    void ListFolderFiles(const std::string& Folder);
+    // The folder box's folder (no trailing '/', "/" for the root).
+    const std::string& FolderBoxFolder() const { return FFolderBoxFolder; }
+    // Moves the folder box to an existing folder; a change of folder is
+    // reported through DirectoryListBox1Change. A missing folder changes
+    // nothing.
+    void SetFolderBoxFolder(const std::string& Folder);
+    // Choosing a place in the drive box moves the folder box there.
+    void DriveComboBox1Change();
+    // Fills the drive box with "/", the home folder and the mounted volumes.
+    void FillDriveComboBox();
+    // Fills both boxes and binds their events; run once at creation.
+    void SetupExplorerTab();
+    // Takes files dragged from outside the program anywhere on the window.
+    void SetupFileDrops();
+    std::string FFolderBoxFolder;
 
     // -- HTML export (MainExport.cpp) --
+    // Writes the site of the types below FatherID into Folder (ending in
+    // '/'), then offers to open its index page. Throws on failure.
+    void ExportToHtml(int FatherID, const std::string& Folder);
+    // The type menu of FatherID; writes the soft pages of its types.
+    std::string BuildHtmlTypeMenu(int FatherID, const std::string& Folder);
+    // Writes one soft page per row of the query.
+    void ExportSoftPages(const std::string& Folder, const std::string& SQL);
+    // Runs ExportToHtml and shows Msg_ExportANo when it fails.
+    void RunHtmlExport(int FatherID, const std::string& Folder);
 
     // -- settings dialog (MainConfig.cpp) --
 

@@ -15,6 +15,9 @@
 namespace {
 
 int VostrelMain(int argc, char** argv) {
+    // The browser engine of the detail pane, started only when first needed,
+    // needs shared GL contexts, set before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     gui::DialogPrompter prompter;
     gui::DesktopShell shell;
