@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "core/ConstValue.h"
+#include "core/HtmlExport.h"
 #include "platform/FolderEntries.h"
 #include "platform/Volume.h"
 
@@ -281,35 +282,6 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view keyword) {
 }
 
 // ---- search ----------------------------------------------------------------
-
-std::string ReadWholeFile(const std::string& fileName) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    const auto fail = [&](int error) {
-        throw platform::FileError("Cannot read file \"" + fileName + "\". " + std::strerror(error) +
-                                  ".");
-    };
-    if (fd < 0) fail(errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) fail(errno);
-    if (S_ISDIR(info.st_mode)) fail(EISDIR);
-    std::string content;
-    if (info.st_size > 0) content.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
-        }
-        if (n == 0) break;
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
-    return content;
-}
 
 std::vector<std::string> SearchCDCollects(const std::string& folder, std::string_view keyword,
                                           const SearchProgress& progress) {

@@ -92,7 +92,4 @@ std::string HtmlEscape(std::string_view text);
 std::string CDSearchPage(std::string_view pageTop, const std::vector<std::string>& found,
                          const std::string& heading, const std::string& notFound);
 
-// The whole content of a file; throws FileError naming it.
-std::string ReadWholeFile(const std::string& fileName);
-
 }  // namespace core

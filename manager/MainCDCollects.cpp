@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
-#include <QStackedLayout>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -12,6 +11,7 @@
 
 #include "core/CDCollects.h"
 #include "core/ConstValue.h"
+#include "core/HtmlExport.h"
 #include "gui/Prompter.h"
 #include "manager/MainForm.h"
 #include "platform/Profile.h"
@@ -302,8 +302,5 @@ void TFrmMain::ShowCDSearchPage(const std::string& page) {
     const std::string path = FAppDir + "temp.htm";
     platform::ReplaceFileContent(path, page);
     RichEdit1->hide();
-    IEWindow->show();
-    IEWindow->raise();
-    if (auto* stack = qobject_cast<QStackedLayout*>(Panel2->layout()))
-        stack->setCurrentWidget(IEWindow);
+    NavigateIEWindow(path);
 }

@@ -5,7 +5,6 @@
 
 #include <QLabel>
 #include <QMenu>
-#include <QStackedLayout>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -14,6 +13,7 @@
 #include "ManagerFixture.h"
 #include "platform/TreeText.h"
 #include "platform/Volume.h"
+#include "support/RecordingWebView.h"
 
 namespace manager_tests {
 namespace {
@@ -49,6 +49,7 @@ protected:
 
     TFrmMain& startOnCDTab() {
         TFrmMain& w = start();
+        w.setWebViewFactory(&webViews);
         QTabBar* tabs = w.PageControl1->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
         EXPECT_EQ(w.PageControl1->currentWidget(), w.Btn_CDImage);
@@ -86,6 +87,7 @@ protected:
     std::string index() const { return dir.read("CDCollects/index.dat"); }
 
     std::string disc;
+    testing_support::RecordingWebViewFactory webViews;
 };
 
 TEST_F(CDCollectionsTest, TheDriveSubmenuShowsEachDriveWithItsLabel) {
@@ -285,7 +287,10 @@ TEST_F(CDCollectionsTest, TheSearchPageListsEveryDiscHoldingTheKeyword) {
     EXPECT_EQ(page.substr(0, top.size()), top) << "the template's lines, ended by CR LF";
     EXPECT_EQ(page.find("<i>"), std::string::npos);
     EXPECT_TRUE(w.RichEdit1->isHidden());
-    EXPECT_EQ(static_cast<QStackedLayout*>(w.Panel2->layout())->currentWidget(), w.IEWindow);
+    EXPECT_EQ(webViews.last().path, QString::fromStdString(app() + "temp.htm"));
+    EXPECT_EQ(webViews.last().kind, testing_support::RecordingWebViewFactory::Kind::Page);
+    EXPECT_EQ(w.Panel2->children().last(), static_cast<QObject*>(w.IEWindow))
+        << "IEWindow in front";
 
     // No match: the language's line alone.
     prompter.expect(Ask::Input, "nowhere");
@@ -302,6 +307,7 @@ TEST_F(CDCollectionsTest, TheSearchPageListsEveryDiscHoldingTheKeyword) {
     action("Menu_Search_In_CDCollects")->trigger();
     EXPECT_EQ(prompter.count(Ask::Error), 1);
     EXPECT_FALSE(fs::exists(dir.path() / "temp.htm"));
+    EXPECT_EQ(webViews.visits.size(), 2u);
     EXPECT_TRUE(prompter.allAnswered());
 }
 
