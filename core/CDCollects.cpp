@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "core/ConstValue.h"
+#include "core/HtmlExport.h"
 #include "platform/FolderEntries.h"
 #include "platform/Volume.h"
 
