@@ -52,4 +52,7 @@ std::vector<std::string> GetFileList(const std::string& mask);
 // The whole content of a file; throws platform::FileError naming it.
 std::string ReadWholeFile(const std::string& fileName);
 
+// True when the bytes are valid UTF-8 (the catalogue's text encoding).
+bool IsValidUtf8(std::string_view text);
+
 }  // namespace core

@@ -319,10 +319,13 @@ TEST_F(TypeTreeTest, NothingButSoftRowsIsDroppedOnTheTree) {
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile("/tmp/a.bin")});
     for (const QMimeData* data :
-         {static_cast<const QMimeData*>(typeDrag.get()), static_cast<const QMimeData*>(&text),
-          static_cast<const QMimeData*>(&files)}) {
+         {static_cast<const QMimeData*>(typeDrag.get()), static_cast<const QMimeData*>(&text)}) {
         EXPECT_FALSE(dropOn(typeCentre("Board"), data));
     }
+    // Files from outside go to the window's file drop, which ignores a file
+    // that does not exist; the tree takes nothing of them.
+    dropOn(typeCentre("Board"), &files);
+    QCoreApplication::processEvents();
     EXPECT_EQ(gui::totalItemCount(tree), 5) << "no node without a record";
     EXPECT_EQ(treeCaptions(tree),
               QStringList({"Utilities", "Archivers", "Editors", "Games", "Board"}));
