@@ -204,10 +204,9 @@ void TFrmSingleMain::doFormShow() {
     FTypeNodes = std::make_unique<core::TSoftTypeNode>();
 
     treeAdapter_ = std::make_unique<gui::TreeAdapter>(TreeSoftType);
-    core::ReloadTypeTree({*treeAdapter_, *FTypeNodes, core::TreeStyle::CdBrowser, &RsNode});
     // Captions can be edited in place; the edit changes only what is shown.
-    for (QTreeWidgetItemIterator it(TreeSoftType); *it; ++it)
-        (*it)->setFlags((*it)->flags() | Qt::ItemIsEditable);
+    treeAdapter_->setExtraItemFlags(Qt::ItemIsEditable);
+    core::ReloadTypeTree({*treeAdapter_, *FTypeNodes, core::TreeStyle::CdBrowser, &RsNode});
 
     const platform::ProfileFile ini(FAppDir + "soft.ini");
     FRootDir = ini.ReadString("Power", "RootDir", "None");
@@ -291,9 +290,11 @@ void TFrmSingleMain::LblHomePageMouseLeave() {
 void TFrmSingleMain::LblHomePageClick() {
     run([this] {
         // Only web and mail addresses are handed on: the value comes from
-        // the disc and must not start programs or open local files.
-        if (homePage_.isEmpty() || !gui::isOpenableAddress(homePage_)) return;
-        shell_.openAddress(homePage_.trimmed());
+        // the disc and must not start programs or open local files. An
+        // address typed without a scheme ("www.example.com") is a web page.
+        const QString address = gui::webAddressFor(homePage_);
+        if (address.isEmpty()) return;
+        shell_.openAddress(address);
     });
 }
 

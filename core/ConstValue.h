@@ -49,4 +49,7 @@ std::string GetVolumeLabel(const std::string& drive);
 // included, folders left out; empty when nothing matches.
 std::vector<std::string> GetFileList(const std::string& mask);
 
+// The whole content of a file; throws platform::FileError naming it.
+std::string ReadWholeFile(const std::string& fileName);
+
 }  // namespace core

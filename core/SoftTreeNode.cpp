@@ -16,6 +16,13 @@ namespace {
 
 constexpr const char* kLoadTypesQuery = "SELECT * FROM SoftType ORDER BY TypeID DESC";
 constexpr const char* kSoftsOfTypeQuery = "SELECT * FROM SoftDetail WHERE SoftChildID = ?";
+// Every soft in one pass over the table, in key order: the order in which
+// the query of one type returns its softs (the order of its index). A row
+// whose SoftChildID is no whole number matches no type's query and is left
+// out here too.
+constexpr const char* kAllSoftsQuery =
+    "SELECT SoftID, SoftName, SoftChildID FROM SoftDetail "
+    "WHERE typeof(SoftChildID) = 'integer' ORDER BY SoftID";
 
 // Brackets a rebuild so a view can suspend painting, also when it fails.
 class UpdateScope {
@@ -77,6 +84,90 @@ void appendImage(const TypeTreeContext& ctx, TypeTree::Node node, std::int32_t f
     }
 }
 
+// The softs of every type, read once: a type's softs lie side by side, in
+// the order the query of that one type returns them.
+class SoftsByType {
+public:
+    struct Soft {
+        std::int32_t softId;
+        std::string name;
+    };
+    struct Range {
+        const Soft* first;
+        const Soft* last;
+    };
+
+    explicit SoftsByType(platform::DataSet& data) {
+        // Read in key order, then grouped by type with a counting pass, so
+        // each type keeps the key order; no lookup through the index.
+        std::vector<std::int32_t> typeOf;
+        std::vector<Soft> read;
+        {
+            data.Close();
+            data.SetCommandText(kAllSoftsQuery);
+            data.Open();
+            CloseScope closeScope(data);
+            const int n = data.RecordCount();
+            typeOf.reserve(static_cast<std::size_t>(n));
+            read.reserve(static_cast<std::size_t>(n));
+            for (int row = 0; row < n; ++row) {
+                const std::int64_t typeId = data.FieldAsInteger("SoftChildID");
+                // A type key is a 32-bit number: no type holds such a soft.
+                if (typeId >= INT32_MIN && typeId <= INT32_MAX) {
+                    typeOf.push_back(static_cast<std::int32_t>(typeId));
+                    read.push_back({toKey(data.FieldAsInteger("SoftID"), "SoftID"),
+                                    data.FieldAsString("SoftName")});
+                }
+                data.Next();
+            }
+        }
+        std::vector<std::int32_t> types(typeOf);
+        std::sort(types.begin(), types.end());
+        types.erase(std::unique(types.begin(), types.end()), types.end());
+        groups_.resize(types.size());
+        std::vector<std::size_t> fill(types.size() + 1, 0);
+        std::vector<std::size_t> groupOf(typeOf.size());
+        for (std::size_t i = 0; i < typeOf.size(); ++i) {
+            groupOf[i] = static_cast<std::size_t>(
+                std::lower_bound(types.begin(), types.end(), typeOf[i]) - types.begin());
+            ++fill[groupOf[i] + 1];
+        }
+        std::partial_sum(fill.begin(), fill.end(), fill.begin());
+        for (std::size_t g = 0; g < types.size(); ++g) groups_[g] = {types[g], fill[g]};
+        softs_.resize(read.size());
+        for (std::size_t i = 0; i < read.size(); ++i)
+            softs_[fill[groupOf[i]]++] = std::move(read[i]);
+    }
+
+    Range of(std::int32_t typeId) const {
+        const auto it =
+            std::lower_bound(groups_.begin(), groups_.end(), typeId,
+                             [](const Group& g, std::int32_t id) { return g.typeId < id; });
+        if (it == groups_.end() || it->typeId != typeId) return {nullptr, nullptr};
+        const std::size_t end = it + 1 == groups_.end() ? softs_.size() : (it + 1)->start;
+        return {softs_.data() + it->start, softs_.data() + end};
+    }
+
+private:
+    struct Group {
+        std::int32_t typeId;
+        std::size_t start;
+    };
+    std::vector<Soft> softs_;
+    std::vector<Group> groups_;  // ascending typeId
+};
+
+// Each soft was put first under its type, so they show in the reverse of
+// the query's order.
+void appendSofts(const TypeTreeContext& ctx, TypeTree::Node node, SoftsByType::Range softs) {
+    for (const SoftsByType::Soft* soft = softs.last; soft != softs.first;) {
+        --soft;
+        auto record = std::make_unique<TNodeData>();
+        record->SoftID = soft->softId;
+        ctx.tree.AppendChild(node, soft->name, std::move(record));
+    }
+}
+
 // Finds the cache entry of a TypeID. Keys are numbered from 1 by the
 // database, so a table indexed by key is the common case; keys spread far
 // apart are looked up in the sorted order instead.
@@ -131,7 +222,9 @@ void buildTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node
         throw platform::Error("The type cache is damaged: its lists differ in length.");
     }
     if (n == 0) return;
-    if (ctx.style == TreeStyle::CdBrowser) requireData(ctx);
+    // The CD browser's softs, all read in one query before the first node.
+    std::optional<SoftsByType> softs;
+    if (ctx.style == TreeStyle::CdBrowser) softs.emplace(requireData(ctx));
 
     std::vector<std::int32_t> ids(n);
     std::vector<std::int32_t> fathers(n);
@@ -267,7 +360,7 @@ void buildTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node
         appendImage(ctx, node, father);
         // A type's softs stand above its sub-types, which come later in
         // the visit order.
-        if (ctx.style == TreeStyle::CdBrowser) AppendSoftNodes(ctx, node, id);
+        if (softs) appendSofts(ctx, node, softs->of(id));
     }
 }
 
@@ -333,8 +426,7 @@ void AppendSoftNodes(const TypeTreeContext& ctx, TypeTree::Node node, std::int32
             data.Next();
         }
     }
-    // Each soft was put first under its type, so they show in the reverse of
-    // the query's order.
+    // Each soft was put first under its type.
     for (auto it = softs.rbegin(); it != softs.rend(); ++it) {
         auto record = std::make_unique<TNodeData>();
         record->SoftID = it->first;

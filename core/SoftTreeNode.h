@@ -85,8 +85,9 @@ void LoadSoftTypes(TSoftTypeNode& cache, platform::DataSet& data);
 
 // Inserts below parent every type whose FatherID equals fatherId, each with
 // all its descendants. Siblings come in ascending TypeID order; in the CD
-// browser style each type holds first its softs (in the reverse of the query
-// order), then its sub-types. Types whose chain of parents does not reach
+// browser style each type holds first its softs (in the reverse of the order
+// AppendSoftNodes' query returns them), then its sub-types; the softs of all
+// types are read in one query. Types whose chain of parents does not reach
 // fatherId (a parent that is gone, or a circle) are not shown, and neither
 // is a row whose TypeID or FatherID does not fit a 32-bit key, nor anything
 // below it. The work grows linearly with the number of types, and any depth

@@ -72,7 +72,21 @@ void cmykRowToRgb(uchar* row, int width, bool inverted) {
 // Runs the whole decode. No object with a destructor lives in this frame, so
 // the jump back from libjpeg skips nothing. Returns false with the message
 // set when the picture cannot be decoded.
-bool decodeInto(Decoder& d, const unsigned char* data, unsigned long size, QImage* image) {
+// The largest divisor of 8, 4 and 2 that keeps both sides at least as large
+// as wanted; 1 when none does or nothing smaller is wanted.
+unsigned scaleDenominator(unsigned width, unsigned height, int wantWidth, int wantHeight) {
+    if (wantWidth <= 0 || wantHeight <= 0) return 1;
+    for (unsigned denom = 8; denom > 1; denom /= 2) {
+        const unsigned w = (width + denom - 1) / denom;
+        const unsigned h = (height + denom - 1) / denom;
+        if (w >= static_cast<unsigned>(wantWidth) && h >= static_cast<unsigned>(wantHeight))
+            return denom;
+    }
+    return 1;
+}
+
+bool decodeInto(Decoder& d, const unsigned char* data, unsigned long size, QImage* image,
+                int wantWidth = 0, int wantHeight = 0, QSize* fullSize = nullptr) {
     if (setjmp(d.errors.jump)) return false;
 
     d.created = true;
@@ -89,6 +103,12 @@ bool decodeInto(Decoder& d, const unsigned char* data, unsigned long size, QImag
                       static_cast<unsigned long long>(kMaxJpegPixels / 1000000));
         return false;
     }
+    if (fullSize)
+        *fullSize =
+            QSize(static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height));
+    d.cinfo.scale_num = 1;
+    d.cinfo.scale_denom =
+        scaleDenominator(d.cinfo.image_width, d.cinfo.image_height, wantWidth, wantHeight);
 
     QImage::Format format = QImage::Format_RGB888;
     bool cmyk = false;
@@ -132,6 +152,18 @@ bool decodeInto(Decoder& d, const unsigned char* data, unsigned long size, QImag
     return true;
 }
 
+// Reads the header only.
+bool headerInto(Decoder& d, const unsigned char* data, unsigned long size, QSize* fullSize) {
+    if (setjmp(d.errors.jump)) return false;
+    d.created = true;
+    jpeg_create_decompress(&d.cinfo);
+    jpeg_mem_src(&d.cinfo, data, size);
+    jpeg_read_header(&d.cinfo, TRUE);
+    *fullSize =
+        QSize(static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height));
+    return true;
+}
+
 [[noreturn]] void fail(const QString& name, const QString& reason) {
     const QString text =
         name.isEmpty()
@@ -152,7 +184,9 @@ QImage decodeJpegData(const QByteArray& data, const QString& nameForErrors) {
     return image;
 }
 
-QImage decodeJpegFile(const QString& fileName) {
+namespace {
+
+QByteArray readJpegFile(const QString& fileName) {
     QFile file(fileName);
     if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly))
         fail(fileName, file.exists() ? QStringLiteral("the file cannot be opened")
@@ -160,7 +194,40 @@ QImage decodeJpegFile(const QString& fileName) {
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         fail(fileName, QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));
-    return decodeJpegData(data, fileName);
+    return data;
+}
+
+}  // namespace
+
+QImage decodeJpegFile(const QString& fileName) {
+    return decodeJpegData(readJpegFile(fileName), fileName);
+}
+
+ScaledJpeg decodeJpegDataScaled(const QByteArray& data, QSize atLeast,
+                                const QString& nameForErrors) {
+    if (data.isEmpty()) fail(nameForErrors, QStringLiteral("the file is empty"));
+    auto decoder = std::make_unique<Decoder>();
+    ScaledJpeg result;
+    if (!decodeInto(*decoder, reinterpret_cast<const unsigned char*>(data.constData()),
+                    static_cast<unsigned long>(data.size()), &result.image, atLeast.width(),
+                    atLeast.height(), &result.fullSize))
+        fail(nameForErrors, QString::fromLocal8Bit(decoder->errors.message));
+    return result;
+}
+
+QSize jpegFileSize(const QString& fileName) {
+    const QByteArray data = readJpegFile(fileName);
+    if (data.isEmpty()) fail(fileName, QStringLiteral("the file is empty"));
+    auto decoder = std::make_unique<Decoder>();
+    QSize size;
+    if (!headerInto(*decoder, reinterpret_cast<const unsigned char*>(data.constData()),
+                    static_cast<unsigned long>(data.size()), &size))
+        fail(fileName, QString::fromLocal8Bit(decoder->errors.message));
+    return size;
+}
+
+ScaledJpeg decodeJpegFileScaled(const QString& fileName, QSize atLeast) {
+    return decodeJpegDataScaled(readJpegFile(fileName), atLeast, fileName);
 }
 
 }  // namespace gui

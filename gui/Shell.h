@@ -19,6 +19,13 @@ public:
 // True for an address whose scheme is http, https, ftp or mailto.
 bool isOpenableAddress(const QString& address);
 
+// The address to hand to the desktop for one a user typed: an openable
+// address as it stands (blanks around it dropped); one without a scheme that
+// starts with a host name ("www.example.com/page") with "http://" in front;
+// empty text for anything else, so local files, programs and other schemes
+// are never opened from it.
+QString webAddressFor(const QString& address);
+
 class DesktopShell : public Shell {
 public:
     bool openPath(const QString& path) override;

@@ -4,12 +4,14 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 
 #include "gui/ErrorGuard.h"
 #include "gui/Jpeg.h"
 #include "gui/Prompter.h"
+#include "gui/Shell.h"
 #include "platform/Error.h"
 
 TFrmAbout* FrmAbout = nullptr;
@@ -68,6 +70,10 @@ TFrmAbout::TFrmAbout(gui::Prompter& prompter, gui::Shell& shell, QWidget* parent
     LblSoftAuthorMail->setCursor(Qt::PointingHandCursor);
     LblNotice = addLabel("LblNotice", QString(), 208);
 
+    for (QObject* watched : std::initializer_list<QObject*>{Panel1, Image1, LblVersion, LblHomePage,
+                                                            LblSoftAuthorMail, LblNotice})
+        watched->installEventFilter(this);
+
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
@@ -102,6 +108,63 @@ void TFrmAbout::FormShow() {
     placeLabel(LblSoftAuthorMail);
     LblNotice->setText(QString::fromLatin1(kAboutNotice));
     placeLabel(LblNotice);
+}
+
+void TFrmAbout::setTextColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+void TFrmAbout::LblHomePageClick() { shell_.openAddress(QString::fromLatin1(kMakerHomePage)); }
+
+void TFrmAbout::LblSoftAuthorMailClick() {
+    shell_.openAddress(QStringLiteral("mailto:") + QString::fromLatin1(kMakerMail) +
+                       QStringLiteral("?Subject=Vostrel"));
+}
+
+void TFrmAbout::LblHomePageMouseEnter() { setTextColour(LblHomePage, Qt::red); }
+void TFrmAbout::LblHomePageMouseLeave() { setTextColour(LblHomePage, Qt::white); }
+void TFrmAbout::LblSoftAuthorMailMouseEnter() { setTextColour(LblSoftAuthorMail, Qt::red); }
+void TFrmAbout::LblSoftAuthorMailMouseLeave() { setTextColour(LblSoftAuthorMail, Qt::white); }
+void TFrmAbout::Panel1Click() { close(); }
+void TFrmAbout::Image1Click() { close(); }
+
+bool TFrmAbout::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    const bool isLabel = watched == LblVersion || watched == LblHomePage ||
+                         watched == LblSoftAuthorMail || watched == LblNotice;
+    if (type == QEvent::Enter || type == QEvent::Leave) {
+        const bool enter = type == QEvent::Enter;
+        if (watched == LblHomePage)
+            gui::guarded(prompter_, this, [this, enter] {
+                enter ? LblHomePageMouseEnter() : LblHomePageMouseLeave();
+            });
+        else if (watched == LblSoftAuthorMail)
+            gui::guarded(prompter_, this, [this, enter] {
+                enter ? LblSoftAuthorMailMouseEnter() : LblSoftAuthorMailMouseLeave();
+            });
+        return false;
+    }
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    // A click is a left-button release over the control that was pressed.
+    const bool click = type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton &&
+                       static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint());
+    if (click) {
+        if (watched == LblHomePage)
+            gui::guarded(prompter_, this, [this] { LblHomePageClick(); });
+        else if (watched == LblSoftAuthorMail)
+            gui::guarded(prompter_, this, [this] { LblSoftAuthorMailClick(); });
+        else if (watched == Image1)
+            gui::guarded(prompter_, this, [this] { Image1Click(); });
+        else if (watched == Panel1)
+            gui::guarded(prompter_, this, [this] { Panel1Click(); });
+    }
+    // The labels keep their clicks, so none reaches the frame below them.
+    return isLabel || watched == Image1;
 }
 
 void TFrmAbout::showEvent(QShowEvent* event) {

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+class QColor;
 class QFrame;
 class QLabel;
 
@@ -36,13 +37,27 @@ public:
     // Sets the four texts.
     void FormShow();
 
+    // The links open the maker's addresses and leave the box open.
+    void LblHomePageClick();
+    void LblSoftAuthorMailClick();
+    // The mouse over a link turns it red, away from it white again.
+    void LblHomePageMouseEnter();
+    void LblHomePageMouseLeave();
+    void LblSoftAuthorMailMouseEnter();
+    void LblSoftAuthorMailMouseLeave();
+    // A click on the frame or the picture closes the box.
+    void Panel1Click();
+    void Image1Click();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* addLabel(const char* name, const QString& text, int top);
     // Sizes a label to its text, keeping its right edge at 372.
     void placeLabel(QLabel* label);
+    static void setTextColour(QLabel* label, const QColor& colour);
 
     gui::Prompter& prompter_;
     gui::Shell& shell_;

@@ -1,5 +1,9 @@
 // CD image setup.
 
+#include "manager/Form_CDR_Config.h"
 #include "manager/MainForm.h"
 
-void TFrmMain::Menu_BurnCDRClick() {}
+void TFrmMain::Menu_BurnCDRClick() {
+    TFrmCDR dialog(*this);
+    dialog.exec();
+}

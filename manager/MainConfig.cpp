@@ -1,5 +1,9 @@
 // The settings dialog.
 
 #include "manager/MainForm.h"
+#include "manager/frmSystemConfig.h"
 
-void TFrmMain::Menu_SystemConfigClick() {}
+void TFrmMain::Menu_SystemConfigClick() {
+    TFrmConfig dialog(*this);
+    dialog.exec();
+}

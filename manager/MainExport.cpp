@@ -1,6 +1,104 @@
 // HTML export of the whole catalogue or one branch.
 
+#include <QElapsedTimer>
+#include <QStatusBar>
+
+#include "core/ConstValue.h"
+#include "core/HtmlExport.h"
+#include "gui/Prompter.h"
+#include "gui/Shell.h"
+#include "gui/TreeAdapter.h"
 #include "manager/MainForm.h"
 
-void TFrmMain::Menu_ExportAlltoHtmlClick() {}
-void TFrmMain::Menu_ExporThisNodeHtmlClick() {}
+namespace {
+
+// Shows a long job's progress texts in panel 0 of the status bar, repainted
+// at most every 30 ms; the last text is shown when the job ends, however it
+// ends.
+class StatusProgress {
+public:
+    explicit StatusProgress(TFrmMain& form) : form_(form) { clock_.start(); }
+    ~StatusProgress() { flush(); }
+    StatusProgress(const StatusProgress&) = delete;
+    StatusProgress& operator=(const StatusProgress&) = delete;
+
+    void show(const std::string& text) {
+        last_ = text;
+        pending_ = true;
+        if (clock_.elapsed() >= kIntervalMs) flush();
+    }
+
+    void flush() {
+        if (!pending_) return;
+        pending_ = false;
+        form_.setStatusPanelText(0, QString::fromStdString(last_));
+        form_.StatusBar->repaint();
+        clock_.restart();
+    }
+
+private:
+    static constexpr qint64 kIntervalMs = 30;
+    TFrmMain& form_;
+    QElapsedTimer clock_;
+    std::string last_;
+    bool pending_ = false;
+};
+
+core::HtmlExportContext exportContext(TFrmMain& form, StatusProgress* progress) {
+    core::HtmlExportContext ctx{*form.RsNode,    *form.FTypeNodes, *form.FSettings,
+                                *form.FResource, form.FAppDir,     {}};
+    if (progress) ctx.progress = [progress](const std::string& text) { progress->show(text); };
+    return ctx;
+}
+
+}  // namespace
+
+void TFrmMain::Menu_ExportAlltoHtmlClick() {
+    std::string folder = BrowseForFolder();
+    if (folder.empty()) return;
+    core::AddTrailingBackslash(folder);
+    RunHtmlExport(0, folder);
+}
+
+void TFrmMain::Menu_ExporThisNodeHtmlClick() {
+    const core::TNodeData* data = gui::nodeData(SelectedTypeNode());
+    if (!data) return;
+    const int typeId = data->TypeID;
+    std::string folder = BrowseForFolder();
+    core::AddTrailingBackslash(folder);
+    if (folder.empty()) return;
+    RunHtmlExport(typeId, folder);
+}
+
+void TFrmMain::RunHtmlExport(int FatherID, const std::string& Folder) {
+    try {
+        ExportToHtml(FatherID, Folder);
+    } catch (const std::exception& e) {
+        RsNode->Close();
+        // The language's message, and below it what failed, so the user
+        // knows which file or value to look at.
+        prompter_.showMessage(
+            this, QString::fromStdString(FResource->ReadText("Messages", "Msg_ExportANo") + "\n\n" +
+                                         e.what()));
+    }
+}
+
+void TFrmMain::ExportToHtml(int FatherID, const std::string& Folder) {
+    {
+        StatusProgress progress(*this);
+        core::ExportToHtml(exportContext(*this, &progress), FatherID, Folder);
+    }
+    if (prompter_.askYesNo(
+            this, QString::fromStdString(FResource->ReadText("Messages", "Msg_ExportAOK"))))
+        shell_.openPath(QString::fromStdString(Folder + "index.htm"));
+}
+
+std::string TFrmMain::BuildHtmlTypeMenu(int FatherID, const std::string& Folder) {
+    StatusProgress progress(*this);
+    return core::BuildHtmlTypeMenu(exportContext(*this, &progress), FatherID, Folder);
+}
+
+void TFrmMain::ExportSoftPages(const std::string& Folder, const std::string& SQL) {
+    StatusProgress progress(*this);
+    core::ExportSoftPages(exportContext(*this, &progress), Folder, SQL);
+}

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,11 +18,17 @@
 #include "core/QorIniAccess.h"
 #include "core/SoftTreeNode.h"
 #include "core/VostrelResource.h"
+#include "gui/WebView.h"
+#include "gui/FileIcons.h"
 #include "manager/SoftListView.h"
 #include "platform/Database.h"
 
 class QAction;
 class QComboBox;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
+class QMouseEvent;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -36,6 +43,7 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QUrl;
 
 namespace gui {
 class Prompter;
@@ -224,16 +232,16 @@ public slots:
 
     void Btn_CDImageResize();
     void Btn_CDImageShow();
-    void TreeSoftTypeDragOver();
-    void TreeSoftTypeDragDrop();
-    void TreeSoftTypeMouseDown();
+    void TreeSoftTypeDragOver(QDragMoveEvent* event);
+    void TreeSoftTypeDragDrop(QDropEvent* event);
+    void TreeSoftTypeMouseDown(QMouseEvent* event);
     void DirectoryListBox1Change();
     void TreeView_CDListChange();
-    void TreeView_CDListMouseDown();
+    void TreeView_CDListMouseDown(Qt::MouseButton button, const QPoint& position);
     void ListViewSoftChange();
     void ListViewSoftColumnClick(int column);
     void ListViewSoftDblClick();
-    void ListViewSoftEdited();
+    void ListViewSoftEdited(int row);
     void Btn_ZoomFlashClick();
     void ImgPreClick();
     void PopMenuTreePopup();
@@ -281,24 +289,134 @@ public:
     // Routines and state of each command group, defined in the group's file.
 
     // -- soft list (MainSoftList.cpp) --
+    // Fills the list: with an empty statement the softs of the type selected
+    // in the tree, otherwise the rows of the statement (whole SoftDetail
+    // rows), its values bound to its '?' placeholders.
+    void LoadSoftList(const std::string& statement = std::string(),
+                      const platform::DbParams& params = {});
+    // The desktop's small icon of an existing file.
+    QIcon GetFileIcon(const std::string& fileName, bool Small);
+    // Where GetFileIcon takes its icons from (the desktop's by default).
+    void setFileIconProvider(std::unique_ptr<gui::FileIconProvider> provider);
+    gui::FileIconProvider& fileIconProvider();
+    // Opens the home page of the first soft of that name.
+    void OpenSoftHomePage(const std::string& softName);
+    // Removes the rows whose softs are filed under one of the types.
+    void RemoveSoftRowsOfTypes(const std::vector<std::int32_t>& typeIds);
 
+private:
+    std::unique_ptr<gui::FileIconCache> fileIcons_;
+    // The rows whose softs are filed under a type, as last listed.
+    static constexpr int kSoftTypeRole = Qt::UserRole + 1;
+    // A caption as the catalogue holds it, to go back to after a failed rename.
+    static constexpr int kStoredCaptionRole = Qt::UserRole + 2;
+
+public:
     // -- type tree commands (MainTypeTree.cpp) --
+    // Inserts a type whose introduction is its name; returns its key.
+    int InsertSoftType(const std::string& TypeName, int FatherID);
+    // Expands the node of that type with everything below it and selects it.
+    void SelectTypeByID(int TypeID);
+    // Deletes a type's softs, all types below it with their softs, and the type.
+    void DeleteSoftTypeTree(int TypeID);
+    // True when a drag carries rows of this window's soft list.
+    bool isSoftListDrag(const QMimeData* data) const;
 
     // -- view settings (MainViewSettings.cpp) --
+    // Makes the window a stay-on-top window or an ordinary one, in place:
+    // it stays shown and is not shown anew.
+    void setStaysOnTop(bool on);
 
     // -- soft editor commands (MainSoftEdit.cpp) --
+    // Opens the soft editor in add mode for a type, then lists that type anew.
+    void OpenNewSoftDialog(const std::string& typeName, std::int32_t typeId);
 
     // -- previews (MainPreview.cpp) --
+    // Shows a local file in IEWindow and brings IEWindow to the front: a
+    // Flash movie (".swf", any letter case) through the player, any other
+    // file as a web page. The browser is created on first use.
+    void NavigateIEWindow(const std::string& localPath);
+    // The browsers of IEWindow and the Flash window come from this factory;
+    // nullptr (the default) means the engine's own, loaded from the program
+    // folder. A factory handed in must outlive the window.
+    void setWebViewFactory(gui::WebViewFactory* factory);
+    gui::WebViewFactory& webViewFactory();
+    // The browser inside IEWindow, created on first use.
+    gui::WebView& ieView();
+    void PreviewPicture();
+    void PreviewFlash();
+    void PreviewWebPage();
+    void PreviewText();
+    void ShowSoftDetailText();
+    // The context menu of ListViewSoft: MenuListView, or none in folder mode.
+    QMenu* listViewSoftMenu() const { return listViewSoftMenuOff_ ? nullptr : MenuListView; }
+    // The address and SoftID of the list's first selected row.
+    QString selectedAddress() const;
+    QString selectedSoftId() const;
+    gui::WebViewFactory* webViewFactory_ = nullptr;
+    std::unique_ptr<gui::WebViewFactory> engineWebViews_;
+    std::unique_ptr<gui::WebView> ieView_;
+    bool listViewSoftMenuOff_ = false;
 
     // -- import and explorer tab (MainImport.cpp) --
+    // Imports the folder's tree into the type: its files become softs of
+    // the type, each sub-folder a new type below it. The status bar shows
+    // each file's progress text.
+    void ImportFolder(const std::string& Folder, std::int64_t TypeID);
+    // Files dropped from the file manager: exactly one existing file opens
+    // the soft editor filled in for the selected type.
+    void WMDropFiles(const QList<QUrl>& Files);
+    // Shows a disk folder's files in the soft list (folder mode).
+    void ListFolderFiles(const std::string& Folder);
+    // The folder box's folder (no trailing '/', "/" for the root).
+    const std::string& FolderBoxFolder() const { return FFolderBoxFolder; }
+    // Moves the folder box to an existing folder; a change of folder is
+    // reported through DirectoryListBox1Change. A missing folder changes
+    // nothing.
+    void SetFolderBoxFolder(const std::string& Folder);
+    // Choosing a place in the drive box moves the folder box there.
+    void DriveComboBox1Change();
+    // Fills the drive box with "/", the home folder and the mounted volumes.
+    void FillDriveComboBox();
+    // Fills both boxes and binds their events; run once at creation.
+    void SetupExplorerTab();
+    // Takes files dragged from outside the program anywhere on the window.
+    void SetupFileDrops();
+    std::string FFolderBoxFolder;
 
     // -- HTML export (MainExport.cpp) --
+    // Writes the site of the types below FatherID into Folder (ending in
+    // '/'), then offers to open its index page. Throws on failure.
+    void ExportToHtml(int FatherID, const std::string& Folder);
+    // The type menu of FatherID; writes the soft pages of its types.
+    std::string BuildHtmlTypeMenu(int FatherID, const std::string& Folder);
+    // Writes one soft page per row of the query.
+    void ExportSoftPages(const std::string& Folder, const std::string& SQL);
+    // Runs ExportToHtml and shows Msg_ExportANo when it fails.
+    void RunHtmlExport(int FatherID, const std::string& Folder);
 
     // -- settings dialog (MainConfig.cpp) --
 
     // -- CD image setup (MainCDImage.cpp) --
 
     // -- CD collections (MainCDCollects.cpp) --
+    // Rebuilds the drive submenu of Menu_AddNewCD.
+    void BuildAddNewCDMenu();
+    // A drive item's click: scans that drive into a new CD listing.
+    void AddNewCDDriveClick(QAction* item);
+    // Adds the names below the folder under parent (the top level when
+    // nullptr), showing each name in the status bar.
+    void ScanCDFolder(const std::string& folder, QTreeWidgetItem* parent);
+    // Writes TreeView_CDList to "CDCollects/index.dat".
+    void SaveCDCatalog();
+    // Reads "CDCollects/index.dat" into TreeView_CDList.
+    void ReadCDCatalog();
+    // The disc whose listing TreeView_CD shows; empty text for none.
+    QString FShownCD;
+    // index.dat exists but could not be read whole: it is never saved over.
+    bool FCDCatalogUnreadable = false;
+    // The search page "temp.htm" was written and is shown in IEWindow.
+    void ShowCDSearchPage(const std::string& page);
 
     // -- links (MainLinks.cpp) --
 

@@ -1,7 +1,355 @@
 // Folder import, dropped files and the explorer tab.
 
-#include "manager/MainForm.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QHash>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <chrono>
+#include <filesystem>
+#include <functional>
 
-void TFrmMain::Menu_ImportFromaFileClick() {}
-void TFrmMain::DirectoryListBox1Change() {}
-void TFrmMain::Btn_CDImageResize() {}
+#include "core/ConstValue.h"
+#include "core/FolderBox.h"
+#include "core/FolderImport.h"
+#include "gui/Prompter.h"
+#include "gui/TreeAdapter.h"
+#include "manager/MainForm.h"
+#include "platform/Error.h"
+#include "platform/Volume.h"
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+constexpr int kDepthRole = Qt::UserRole + 1;
+constexpr int kIndentPerLevel = 10;
+// The status bar is repainted at most this often during an import.
+constexpr std::chrono::milliseconds kProgressInterval{30};
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+std::string messageText(const core::TVostrelResource& resource, const char* key) {
+    return resource.ReadText("Messages", key);
+}
+
+bool isExistingFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+bool isExistingFolder(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
+// Each entry of the folder box indented by its depth, as a classic folder
+// box shows the way down from the root.
+class FolderBoxDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem shifted(option);
+        shifted.rect.adjust(indent(index), 0, 0, 0);
+        QStyledItemDelegate::paint(painter, shifted, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.rwidth() += indent(index);
+        return size;
+    }
+
+private:
+    static int indent(const QModelIndex& index) {
+        return index.data(kDepthRole).toInt() * kIndentPerLevel;
+    }
+};
+
+// An icon file of the program folder; a missing one is an error.
+QIcon loadIconFile(const std::string& path) {
+    if (!isExistingFile(path)) throw platform::FileError("Cannot open file \"" + path + "\".");
+    return QIcon(qs(path));
+}
+
+// Expands the type's node with everything below it and selects it.
+void selectImportedType(QTreeWidget* tree, std::int64_t typeId) {
+    const int total = gui::totalItemCount(tree);
+    for (int i = 0; i < total; ++i) {
+        QTreeWidgetItem* item = gui::itemAtAbsoluteIndex(tree, i);
+        const core::TNodeData* data = gui::nodeData(item);
+        if (!data || data->TypeID != typeId || typeId == 0) continue;
+        std::function<void(QTreeWidgetItem*)> expand = [&](QTreeWidgetItem* node) {
+            node->setExpanded(true);
+            for (int c = 0; c < node->childCount(); ++c) expand(node->child(c));
+        };
+        expand(item);
+        tree->setCurrentItem(item);
+    }
+}
+
+// Takes drags of files from outside the program on every control of one
+// window; drags that start inside the program go their own way.
+class FileDropFilter : public QObject {
+public:
+    using Handler = std::function<void(const QList<QUrl>&)>;
+    FileDropFilter(QWidget* window, Handler handler)
+        : QObject(window), window_(window), handler_(std::move(handler)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != window_) return false;
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (drag->source() || !drag->mimeData() || !drag->mimeData()->hasUrls()) return false;
+        drag->setDropAction(Qt::CopyAction);
+        drag->accept();
+        if (type == QEvent::Drop) handler_(drag->mimeData()->urls());
+        return true;
+    }
+
+private:
+    QWidget* window_;
+    Handler handler_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Folder import
+
+void TFrmMain::Menu_ImportFromaFileClick() {
+    QTreeWidgetItem* node = SelectedTypeNode();
+    const core::TNodeData* data = gui::nodeData(node);
+    if (!data) {
+        prompter().showMessage(this, qs(messageText(*FResource, "Msg_SelectChild")));
+        return;
+    }
+    const std::int64_t typeId = data->TypeID;
+    std::string folder = BrowseForFolder();
+    if (folder.empty()) return;
+    core::AddTrailingBackslash(folder);
+    ImportFolder(folder, typeId);
+    ReloadTypeTree();
+    selectImportedType(TreeSoftType, typeId);
+}
+
+void TFrmMain::ImportFolder(const std::string& Folder, std::int64_t TypeID) {
+    using Clock = std::chrono::steady_clock;
+    // Every file's progress text is taken; the status bar shows the newest
+    // one, repainted at most every 30 ms, and ends with the last one.
+    struct Progress {
+        explicit Progress(TFrmMain* owner) : form(owner) {}
+        Progress(const Progress&) = delete;
+        Progress& operator=(const Progress&) = delete;
+        TFrmMain* form;
+        std::string latest;
+        bool pending = false;
+        Clock::time_point shown{};
+        void show() {
+            form->setStatusPanelText(0, "Processing file: " + qs(latest) + "......");
+            form->StatusBar->repaint();
+            shown = Clock::now();
+            pending = false;
+        }
+        void note(const std::string& name) {
+            latest = name;
+            pending = true;
+            if (Clock::now() - shown >= kProgressInterval) show();
+        }
+        ~Progress() {
+            if (pending) show();
+        }
+    } progress(this);
+    core::ImportFolder(*ADOConnection1, Folder, TypeID,
+                       [&progress](const std::string& name) { progress.note(name); });
+}
+
+// ---------------------------------------------------------------------------
+// Dropped files
+
+void TFrmMain::SetupFileDrops() {
+    // The filter sits on the application, so files dropped on any control
+    // of the window arrive here, also where the control takes drags of its
+    // own (the type tree takes softs dragged from the list).
+    qApp->installEventFilter(new FileDropFilter(this, [this](const QList<QUrl>& files) {
+        // The drop is taken once the drag has ended, as the system hands it
+        // over after the file manager is done: the editor's modal loop must
+        // not run inside the drag.
+        QMetaObject::invokeMethod(
+            this, [this, files] { guard([this, &files] { WMDropFiles(files); }); },
+            Qt::QueuedConnection);
+    }));
+}
+
+void TFrmMain::WMDropFiles(const QList<QUrl>& Files) {
+    QTreeWidgetItem* node = SelectedTypeNode();
+    const core::TNodeData* data = gui::nodeData(node);
+    if (!data || !node->parent()) {
+        prompter().confirmOk(this, qs(messageText(*FResource, "Msg_SelNode")));
+        return;
+    }
+    if (Files.size() != 1) return;
+    const QUrl& url = Files.front();
+    if (!url.isLocalFile()) return;
+    const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
+    if (!isExistingFile(path)) return;
+
+    const std::string name = core::DroppedSoftName(path);
+    const std::int32_t size = core::GetFileSizeKB(path);
+    // The soft editor opens here once it is part of the manager.
+    (void)name;
+    (void)size;
+}
+
+// ---------------------------------------------------------------------------
+// The explorer tab
+
+void TFrmMain::SetupExplorerTab() {
+    DirectoryListBox1->setItemDelegate(new FolderBoxDelegate(DirectoryListBox1));
+    DirectoryListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DirectoryListBox1->setUniformItemSizes(true);
+    connect(DirectoryListBox1, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        const std::string folder = item->data(kPathRole).toString().toStdString();
+        guard([this, &folder] { SetFolderBoxFolder(folder); });
+    });
+    connect(DriveComboBox1, &QComboBox::activated, this,
+            [this] { guard([this] { DriveComboBox1Change(); }); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (PageControl1->widget(index) == Btn_Explore) guard([this] { FillDriveComboBox(); });
+    });
+    // The boxes start at the home folder; nothing is listed until the user
+    // chooses a folder.
+    const std::string home = core::FolderBoxPath(QDir::homePath().toStdString());
+    const std::string start = isExistingFolder(home) ? home : std::string("/");
+    FFolderBoxFolder = start;
+    FillDriveComboBox();
+    SetFolderBoxFolder(start);
+}
+
+void TFrmMain::FillDriveComboBox() {
+    const std::vector<std::string> places =
+        core::StartPlaces(QDir::homePath().toStdString(), platform::UserVolumes());
+    const QSignalBlocker quiet(DriveComboBox1);
+    DriveComboBox1->clear();
+    for (const std::string& place : places) {
+        const QIcon icon =
+            style()->standardIcon(place == "/"                           ? QStyle::SP_DriveHDIcon
+                                  : platform::IsOpticalMountPoint(place) ? QStyle::SP_DriveCDIcon
+                                  : place == places[1]                   ? QStyle::SP_DirHomeIcon
+                                                                         : QStyle::SP_DriveHDIcon);
+        DriveComboBox1->addItem(icon, qs(place), qs(place));
+    }
+    DriveComboBox1->setCurrentIndex(
+        DriveComboBox1->findData(qs(core::PlaceOf(FFolderBoxFolder, places))));
+}
+
+void TFrmMain::DriveComboBox1Change() {
+    const QString place = DriveComboBox1->currentData().toString();
+    if (!place.isEmpty()) SetFolderBoxFolder(place.toStdString());
+}
+
+void TFrmMain::SetFolderBoxFolder(const std::string& Folder) {
+    const std::string folder = core::FolderBoxPath(Folder);
+    if (!isExistingFolder(folder)) return;
+    const bool changed = folder != FFolderBoxFolder;
+    FFolderBoxFolder = folder;
+
+    const QSignalBlocker quiet(DirectoryListBox1);
+    DirectoryListBox1->clear();
+    const QIcon root = style()->standardIcon(QStyle::SP_DriveHDIcon);
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    for (const core::FolderBoxEntry& entry : core::FolderBoxEntries(folder)) {
+        const bool sub = entry.kind == core::FolderBoxEntry::Kind::SubFolder;
+        auto* item = new QListWidgetItem(entry.depth == 0 ? root
+                                         : sub            ? closed
+                                                          : open,
+                                         qs(entry.caption), DirectoryListBox1);
+        item->setData(kPathRole, qs(entry.path));
+        item->setData(kDepthRole, entry.depth);
+        if (entry.kind == core::FolderBoxEntry::Kind::Current) {
+            DirectoryListBox1->setCurrentItem(item);
+        }
+    }
+    if (QListWidgetItem* current = DirectoryListBox1->currentItem())
+        DirectoryListBox1->scrollToItem(current);
+
+    if (DriveComboBox1->count() > 0) {
+        std::vector<std::string> places;
+        for (int i = 0; i < DriveComboBox1->count(); ++i)
+            places.push_back(DriveComboBox1->itemData(i).toString().toStdString());
+        const QSignalBlocker quietDrives(DriveComboBox1);
+        DriveComboBox1->setCurrentIndex(
+            DriveComboBox1->findData(qs(core::PlaceOf(folder, places))));
+    }
+    if (changed) DirectoryListBox1Change();
+}
+
+void TFrmMain::DirectoryListBox1Change() {
+    setStatusPanelText(0, qs(FFolderBoxFolder));
+    ListFolderFiles(FFolderBoxFolder);
+}
+
+void TFrmMain::ListFolderFiles(const std::string& Folder) {
+    std::string folder = Folder;
+    core::AddTrailingBackslash(folder);
+    if (!isExistingFolder(folder)) return;
+
+    FListMode = 2;
+    TreeView_CD->hide();
+    ListViewSoft->show();
+    ListViewSoft->raise();
+    ListViewSoft->clear();
+    ImageListOfFile.clear();
+
+    std::vector<std::string> names;
+    for (const core::FolderEntry& entry : core::ReadFolderEntries(folder)) {
+        if (entry.kind == core::FolderEntry::Kind::File) names.push_back(entry.name);
+    }
+    Lbl_SoftType->setText(QString());
+
+    QFileIconProvider provider;
+    QHash<QString, QIcon> iconsByType;
+    QIcon missing;
+    QIcon directory;
+    for (const std::string& name : names) {
+        const std::string path = folder + name;
+        QIcon icon;
+        if (isExistingFile(path)) {
+            const QFileInfo info(QFile::decodeName(path.c_str()));
+            const QString type = info.suffix().toLower();
+            auto found = iconsByType.find(type);
+            if (found == iconsByType.end()) found = iconsByType.insert(type, provider.icon(info));
+            icon = *found;
+        } else {
+            if (missing.isNull()) missing = loadIconFile(FAppDir + "icons/FileNotExists.ico");
+            icon = missing;
+        }
+        if (core::HasDirTag(name)) {
+            if (directory.isNull()) directory = loadIconFile(FAppDir + "icons/Directory.ico");
+            icon = directory;
+        }
+        ImageListOfFile.append(icon);
+        ListViewSoft->addRow(QFile::decodeName(name.c_str()),
+                             {" ", "softsize", " ", " ", QFile::decodeName(path.c_str()), "0"},
+                             icon);
+    }
+    FormResize();
+}
+
+void TFrmMain::Btn_CDImageResize() {
+    DriveComboBox1->resize(Btn_Explore->width(), DriveComboBox1->height());
+}

@@ -572,4 +572,38 @@ std::string DataSet::FieldValueString(std::string_view name) const {
     return FieldToString(CurrentField(name));
 }
 
+// ---------------------------------------------------------------------------
+// PreparedCommand
+
+PreparedCommand::PreparedCommand(Connection& connection, std::string_view sql)
+    : connection_(connection), sql_(sql) {
+    stmt_ = prepareOne(requireOpen(connection_.Handle()), sql_).release();
+}
+
+PreparedCommand::~PreparedCommand() { sqlite3_finalize(stmt_); }
+
+void PreparedCommand::Execute(const DbParams& params) {
+    sqlite3* db = requireOpen(connection_.Handle());
+    if (sqlite3_db_handle(stmt_) != db) {
+        throw DbError(
+            withStatement("The connection was opened again since the statement was "
+                          "prepared.",
+                          sql_));
+    }
+    struct Reset {
+        sqlite3_stmt* stmt;
+        ~Reset() {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
+    } reset{stmt_};
+    bindParams(db, stmt_, params, sql_);
+    for (;;) {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_DONE) break;
+        if (rc == SQLITE_ROW) continue;
+        throw DbError(withStatement(sqlite3_errmsg(db), sql_));
+    }
+}
+
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include "platform/Error.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace platform {
 
@@ -146,6 +147,26 @@ private:
     std::vector<Block> blocks_;
     std::size_t rowCount_ = 0;
     std::size_t current_ = 0;
+};
+
+// One statement compiled once and run many times with new values: the rows
+// of a long job that inserts many rows of one form. The same rules as
+// Connection::Execute hold (one statement, bound values, an error names the
+// statement). The connection must outlive it.
+class PreparedCommand {
+public:
+    PreparedCommand(Connection& connection, std::string_view sql);
+    ~PreparedCommand();
+    PreparedCommand(const PreparedCommand&) = delete;
+    PreparedCommand& operator=(const PreparedCommand&) = delete;
+
+    // Binds the values in order and runs the statement to its end.
+    void Execute(const DbParams& params);
+
+private:
+    Connection& connection_;
+    std::string sql_;
+    sqlite3_stmt* stmt_ = nullptr;
 };
 
 }  // namespace platform

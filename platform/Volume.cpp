@@ -215,6 +215,21 @@ std::string VolumeLabel(const std::string& mountPoint) {
     }
 }
 
+std::vector<std::string> UserVolumes() {
+    std::vector<std::string> points;
+    const auto under = [](const std::string& path, std::string_view folder) {
+        return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0;
+    };
+    for (const MountEntry& mount : readMounts()) {
+        const std::string& point = mount.mountPoint;
+        const bool shown = isOpticalFileSystem(mount.fsType) || under(point, "/media/") ||
+                           under(point, "/run/media/") || under(point, "/mnt/");
+        if (!shown || normalized(point) == "/") continue;
+        if (std::find(points.begin(), points.end(), point) == points.end()) points.push_back(point);
+    }
+    return points;
+}
+
 void SetVolumeSystemRoots(const std::filesystem::path& mountInfo,
                           const std::filesystem::path& sysBlock,
                           const std::filesystem::path& byLabel) {

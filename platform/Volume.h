@@ -25,6 +25,11 @@ bool IsOpticalMountPoint(const std::string& mountPoint);
 // there is none, no disc, or the path is not a volume.
 std::string VolumeLabel(const std::string& mountPoint);
 
+// The volumes a user starts from when browsing the disk, besides "/" and the
+// home folder: every mounted CD/DVD volume and every volume mounted below
+// /media, /run/media or /mnt, each mount point once, in mount order.
+std::vector<std::string> UserVolumes();
+
 // Testing seams: the files read in place of /proc/self/mountinfo, /sys/block
 // and /dev/disk/by-label. Empty paths restore the real ones.
 void SetVolumeSystemRoots(const std::filesystem::path& mountInfo,

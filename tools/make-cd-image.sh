@@ -5,8 +5,9 @@
 #
 #   tools/make-cd-image.sh <target folder> [program folder]
 #
-# The program folder defaults to build/Vostrel beside this script's tree, or
-# $QUILLORY_PROGRAM_DIR when set. The disc's name, maker and home page are
+# The program folder defaults to $QUILLORY_PROGRAM_DIR when set, otherwise to
+# Vostrel/ in the build folder: $BUILD_DIR when set (relative to the source
+# tree, as the other scripts take it, or absolute), else build/. The disc's name, maker and home page are
 # taken from data/cdr/soft.ini; CD_NAME, CD_MAKER and CD_HOMEPAGE override them.
 set -eu
 
@@ -17,7 +18,12 @@ usage() {
 [ $# -ge 1 ] && [ $# -le 2 ] || usage
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-program=${2:-${QUILLORY_PROGRAM_DIR:-$root/build/Vostrel}}
+build_dir=${BUILD_DIR:-build}
+case $build_dir in
+    /*) ;;
+    *) build_dir=$root/$build_dir ;;
+esac
+program=${2:-${QUILLORY_PROGRAM_DIR:-$build_dir/Vostrel}}
 template=$root/data/cdr/soft.ini
 
 for need in "$program/cdr/Corvale" "$program/englishdb.mdb" "$root/data/cdr/autorun.inf" \

@@ -314,15 +314,25 @@ TEST(Corvale, RelativeAddressOpensFromTheProgramFolderNotTheCurrentFolder) {
 TEST(Corvale, HomePageLinkColoursAndOpensOnlyWebAddresses) {
     struct Case {
         const char* value;
-        bool opens;
+        const char* opened;  // what the shell is asked to open; nullptr: nothing
     };
     const Case cases[] = {
-        {"http://www.example.com/disc/", true},
-        {"mailto:maker@example.com", true},
-        {"file:///etc/passwd", false},
-        {"/usr/bin/xterm", false},
-        {"www.example.com", false},
-        {"", false},
+        {"http://www.example.com/disc/", "http://www.example.com/disc/"},
+        {"mailto:maker@example.com", "mailto:maker@example.com"},
+        // Stored exactly as typed, without a scheme: a web page.
+        {"www.example.com", "http://www.example.com"},
+        {"example.com/disc/index.htm?lang=en", "http://example.com/disc/index.htm?lang=en"},
+        {"ftp.example.com:8021/pub", "http://ftp.example.com:8021/pub"},
+        {"192.168.1.20/disc", "http://192.168.1.20/disc"},
+        {"file:///etc/passwd", nullptr},
+        {"/usr/bin/xterm", nullptr},
+        {"./setup.sh", nullptr},
+        {"xterm", nullptr},
+        {"C:\\Program Files\\setup.exe", nullptr},
+        {"maker@example.com", nullptr},
+        {"javascript:alert(1)", nullptr},
+        {"www.example.com; rm -rf ~", nullptr},
+        {"", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -342,8 +352,8 @@ TEST(Corvale, HomePageLinkColoursAndOpensOnlyWebAddresses) {
         EXPECT_TRUE(disc.shell.openedPaths.isEmpty());
         // The window itself hands nothing but web and mail addresses on.
         EXPECT_TRUE(disc.shell.refusedAddresses.isEmpty());
-        if (c.opens)
-            EXPECT_EQ(disc.shell.openedAddresses, QStringList{QString::fromUtf8(c.value)});
+        if (c.opened)
+            EXPECT_EQ(disc.shell.openedAddresses, QStringList{QString::fromUtf8(c.opened)});
         else
             EXPECT_TRUE(disc.shell.openedAddresses.isEmpty());
         EXPECT_EQ(disc.prompter.count(Ask::Error), 0);

@@ -37,6 +37,39 @@ TEST(Shell, IsOpenableAddress) {
     }
 }
 
+TEST(Shell, WebAddressForTypedAddresses) {
+    struct Case {
+        const char* typed;
+        const char* opened;  // "" when nothing may be opened
+    };
+    const Case cases[] = {
+        {"http://www.example.com", "http://www.example.com"},
+        {"  https://example.com/a b  ", ""},
+        {" mailto:maker@example.com ", "mailto:maker@example.com"},
+        {"www.example.com", "http://www.example.com"},
+        {"WWW.Example.COM/Path#top", "http://WWW.Example.COM/Path#top"},
+        {"sub-domain.example.co.uk:8080", "http://sub-domain.example.co.uk:8080"},
+        {"10.0.0.1:8080/status", "http://10.0.0.1:8080/status"},
+        {"localhost", ""},
+        {"example", ""},
+        {"-bad.example.com", ""},
+        {"example.com:http", ""},
+        {"/usr/bin/xterm", ""},
+        {"~/setup.sh", ""},
+        {"../etc/passwd", ""},
+        {"file:///etc/passwd", ""},
+        {"smb://server/share", ""},
+        {"javascript:alert(1)", ""},
+        {"user@example.com", ""},
+        {"www.example.com/a b", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(gui::webAddressFor(QString::fromUtf8(c.typed)), QString::fromUtf8(c.opened));
+    }
+}
+
 TEST(Shell, DesktopShellRefusesWhatItMustNotOpen) {
     gui::DesktopShell shell;
     EXPECT_FALSE(shell.openAddress("file:///etc/passwd"));

@@ -1,0 +1,121 @@
+#include "core/CDImage.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/Backup.h"
+#include "platform/Profile.h"
+#include "platform/Text.h"
+
+namespace core {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kRootDirMarker = "$RootDir$";
+
+bool sameFile(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec) && !ec;
+}
+
+void requireFile(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        throw CDImageError("The CD image cannot be set up: \"" + path +
+                           "\" is missing from the program folder.");
+    }
+}
+
+// A copy that never replaces an existing file; the copy keeps the source's
+// permissions, so the CD browser stays runnable.
+void copyNew(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    fs::copy_file(from, to, fs::copy_options::none, ec);
+    if (ec) {
+        throw platform::FileError("\"" + from + "\" cannot be copied to \"" + to +
+                                  "\": " + ec.message() + ".");
+    }
+    fs::permissions(to, fs::status(from).permissions(), fs::perm_options::replace, ec);
+}
+
+}  // namespace
+
+std::string SoftIniText(const std::string& root, const std::string& cdName,
+                        const std::string& cdMaker, const std::string& homePage) {
+    return "[Power]\r\nRootDir=" + root + "\r\nCDName =" + cdName + "\r\nCDMaker=" + cdMaker +
+           "\r\nHomepage=" + homePage + "\r\n";
+}
+
+std::string ReplaceRootDir(std::string_view text, const std::string& root) {
+    std::string out;
+    out.reserve(text.size() + root.size() + 2);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text.size() - i >= kRootDirMarker.size() &&
+            platform::equalsIgnoreCase(text.substr(i, kRootDirMarker.size()), kRootDirMarker)) {
+            out += " " + root + " ";
+            i += kRootDirMarker.size();
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+void CheckCDImage(const CDImageSource& source, const std::string& root) {
+    std::error_code ec;
+    if (root.empty() || !fs::is_directory(root, ec)) {
+        throw CDImageError("The CD image folder \"" + root +
+                           "\" does not exist. Choose an existing folder in the settings.");
+    }
+    if (::access(root.c_str(), W_OK | X_OK) != 0) {
+        throw CDImageError("The CD image folder \"" + root + "\" cannot be written.");
+    }
+    const std::string cdr = source.appDir + "cdr/";
+    requireFile(cdr + "Corvale");
+    requireFile(cdr + "autorun.inf");
+    requireFile(cdr + "soft.ini");
+    if (!source.catalogue || !source.catalogue->Connected()) {
+        throw CDImageError("No catalogue is open, so the CD image cannot be set up.");
+    }
+    if (sameFile(root, cdr)) {
+        throw CDImageError("The CD image folder \"" + root +
+                           "\" is the program's own \"cdr\" folder, whose files it would "
+                           "replace. Choose another folder in the settings.");
+    }
+    const std::pair<std::string, std::string> copies[] = {
+        {cdr + "Corvale", root + "Corvale"},
+        {source.catalogueFile, root + "soft.mdb"},
+        {cdr + "autorun.inf", root + "autorun.inf"},
+        {cdr + "soft.ini", root + "soft.ini"},
+    };
+    for (const auto& [from, to] : copies) {
+        if (sameFile(from, to)) {
+            throw CDImageError("\"" + to + "\" is \"" + from +
+                               "\" itself and would be lost. Choose another CD image folder "
+                               "in the settings.");
+        }
+    }
+}
+
+void BuildCDImage(const CDImageSource& source, const std::string& root, const std::string& cdName,
+                  const std::string& cdMaker, const std::string& homePage) {
+    CheckCDImage(source, root);
+    const std::string cdr = source.appDir + "cdr/";
+    std::error_code ec;
+    // The catalogue copy is renamed onto "soft.mdb", so the old one stays
+    // until a complete copy replaces it.
+    for (const char* name : {"Corvale", "autorun.inf"}) fs::remove(root + name, ec);
+
+    copyNew(cdr + "Corvale", root + "Corvale");
+    platform::BackupDatabase(*source.catalogue, root + "soft.mdb");
+    copyNew(cdr + "autorun.inf", root + "autorun.inf");
+    if (!fs::exists(root + "soft.ini", ec)) copyNew(cdr + "soft.ini", root + "soft.ini");
+    platform::ReplaceFileContent(root + "soft.ini", SoftIniText(root, cdName, cdMaker, homePage));
+}
+
+}  // namespace core

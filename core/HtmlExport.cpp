@@ -1,0 +1,495 @@
+#include "core/HtmlExport.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <unordered_map>
+
+#include "core/ConstValue.h"
+#include "core/QorIniAccess.h"
+#include "core/SoftTreeNode.h"
+#include "core/VostrelResource.h"
+#include "platform/Error.h"
+#include "platform/Text.h"
+#include "platform/UniqueFd.h"
+
+namespace core {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+
+std::string systemReason(int error) { return std::strerror(error); }
+
+// Writes all bytes, retrying after an interruption or a short write.
+bool writeAll(int fd, std::string_view bytes, int& error) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Finds the tag from pos on, ASCII letter case ignored.
+std::size_t findTag(std::string_view text, std::size_t pos) {
+    const std::size_t n = kTemplateTag.size();
+    while (pos + n <= text.size()) {
+        const std::size_t open = text.find('<', pos);
+        if (open == std::string_view::npos || open + n > text.size()) break;
+        if (platform::equalsIgnoreCase(text.substr(open, n), kTemplateTag)) return open;
+        pos = open + 1;
+    }
+    return std::string_view::npos;
+}
+
+// A template split at its tags: the text between them, in its generated
+// form, so a page is the pieces joined by the content.
+struct SplitTemplate {
+    std::vector<std::string> pieces;
+
+    explicit SplitTemplate(std::string_view raw) {
+        const std::string text = NormalizeLineEnds(raw);
+        std::size_t from = 0;
+        for (std::size_t at = findTag(text, 0); at != std::string::npos; at = findTag(text, from)) {
+            pieces.emplace_back(text, from, at - from);
+            from = at + kTemplateTag.size();
+        }
+        pieces.emplace_back(text, from);
+    }
+
+    // The page with every tag replaced by content, which is in its generated
+    // form already and ends in a line break.
+    std::string fill(std::string_view content) const {
+        std::size_t size = 0;
+        for (const auto& piece : pieces) size += piece.size() + content.size();
+        std::string out;
+        out.reserve(size);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (i > 0) out += content;
+            out += pieces[i];
+        }
+        return out;
+    }
+};
+
+void writeBytes(const std::string& fileName, std::string_view bytes) {
+    platform::UniqueFd fd(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!fd.valid()) {
+        throw platform::FileError("Cannot create " + quoted(fileName) + ": " + systemReason(errno) +
+                                  ".");
+    }
+    int error = 0;
+    if (!writeAll(fd.get(), bytes, error)) {
+        throw platform::FileError("Cannot write " + quoted(fileName) + ": " + systemReason(error) +
+                                  ".");
+    }
+    if (!fd.close()) {
+        throw platform::FileError("Cannot write " + quoted(fileName) + ": " + systemReason(errno) +
+                                  ".");
+    }
+}
+
+std::int64_t parseKey(const std::string& text, const char* what) {
+    std::int64_t value = 0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (first == last || ec != std::errc() || ptr != last) {
+        throw platform::DbError(std::string("The type cache holds a ") + what + " \"" + text +
+                                "\", which is no whole number.");
+    }
+    return value;
+}
+
+void appendCell(std::string& out, std::string_view open, std::string_view value,
+                std::string_view close) {
+    out += open;
+    out += value;
+    out += close;
+    out += kCrLf;
+}
+
+void appendLine(std::string& out, std::string_view line) {
+    out += line;
+    out += kCrLf;
+}
+
+// One block of two cells: a label and a value line given whole.
+void appendRow(std::string& out, std::string_view labelCellOpen, const std::string& label,
+               const std::string& valueLine) {
+    appendLine(out, " <TR>");
+    appendCell(out, labelCellOpen, label, "</TD>");
+    appendLine(out, valueLine);
+    appendLine(out, " </TR>");
+}
+
+std::string link(std::string_view href, std::string_view text) {
+    std::string out = "  <TD><A HREF=\"";
+    out += EncodeHrefQuotes(href);
+    out += "\">";
+    out += text;
+    out += "</A></TD>";
+    return out;
+}
+
+std::string removeDirTags(std::string text) {
+    for (std::size_t at = text.find(kDirTag); at != std::string::npos; at = text.find(kDirTag, at))
+        text.erase(at, kDirTag.size());
+    return text;
+}
+
+// Closes the data set on every path out.
+struct CloseOnExit {
+    platform::DataSet& data;
+    ~CloseOnExit() { data.Close(); }
+};
+
+}  // namespace
+
+bool ExportRowShown(std::string_view exportSet, ExportRow row) {
+    const auto position = static_cast<std::size_t>(row) - 1;
+    return position < exportSet.size() && exportSet[position] == '1';
+}
+
+std::string NormalizeLineEnds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16 + 2);
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const char* run = p;
+    while (p != end) {
+        const char c = *p;
+        if (c != '\r' && c != '\n') {
+            ++p;
+            continue;
+        }
+        out.append(run, p);
+        out += kCrLf;
+        p += (c == '\r' && p + 1 != end && p[1] == '\n') ? 2 : 1;
+        run = p;
+    }
+    if (run != end) {
+        out.append(run, end);
+        out += kCrLf;
+    }
+    return out;
+}
+
+std::string ReplaceTemplateTag(std::string_view text, std::string_view replacement) {
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = findTag(text, 0); at != std::string_view::npos;
+         at = findTag(text, from)) {
+        out.append(text.substr(from, at - from));
+        out.append(replacement);
+        from = at + kTemplateTag.size();
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
+bool HasTemplateTag(std::string_view text) {
+    return text.find(kTemplateTag) != std::string_view::npos;
+}
+
+std::string EncodeHrefQuotes(std::string_view address) {
+    std::string out;
+    out.reserve(address.size());
+    for (const char c : address) {
+        if (c == '"')
+            out += "%22";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string ChooseHtmlTemplate(const TQorIniAccess& settings, const std::string& appDir) {
+    const std::string chosen = settings.GetHtmlTemplate();
+    std::error_code ec;
+    const auto status = std::filesystem::status(chosen, ec);
+    if (!chosen.empty() && !ec && std::filesystem::exists(status) &&
+        !std::filesystem::is_directory(status))
+        return chosen;
+    return appDir + std::string(kFallbackTemplate);
+}
+
+void WriteTextFile(const std::string& fileName, std::string_view text) {
+    writeBytes(fileName, NormalizeLineEnds(text));
+}
+
+void CopySiteFile(const std::string& source, const std::string& target) {
+    platform::UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.valid()) return;
+    struct stat info {};
+    if (::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    platform::UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!out.valid()) {
+        if (errno == EEXIST) return;
+        throw platform::FileError("Cannot create " + quoted(target) + ": " + systemReason(errno) +
+                                  ".");
+    }
+    int error = 0;
+    bool ok = true;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            ok = false;
+            break;
+        }
+        if (!writeAll(out.get(), std::string_view(buffer, static_cast<std::size_t>(n)), error)) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok && !out.close()) {
+        error = errno;
+        ok = false;
+    }
+    if (!ok) {
+        // A half copy would be kept by every later export, which never
+        // replaces a site file: remove it.
+        out.close();
+        ::unlink(target.c_str());
+        throw platform::FileError("Cannot copy " + quoted(source) + " to " + quoted(target) + ": " +
+                                  systemReason(error) + ".");
+    }
+}
+
+SoftPageLabels SoftPageLabels::Read(const TVostrelResource& resource) {
+    auto label = [&](const char* key) { return resource.ReadText("Labels", key); };
+    SoftPageLabels l;
+    l.Name = label("Lbl_SoftName");
+    l.Version = label("Lbl_SoftVerSion");
+    l.Systems = label("Lbl_SoftOS");
+    l.Author = label("Lbl_SoftAuthor");
+    l.Size = label("Lbl_SoftSize");
+    l.Intro = label("Lbl_Intro");
+    l.HomePage = label("Lbl_SoftHomePage");
+    l.Download = label("Lbl_SoftDownLoad");
+    l.ClickDown = label("Lbl_ClickDown");
+    l.Address = label("Lbl_SoftAddress");
+    l.Open = label("Lbl_Softopen");
+    return l;
+}
+
+std::string SoftPageTable(const SoftPageRow& row, std::string_view exportSet,
+                          const SoftPageLabels& labels, const std::string& folder) {
+    auto shown = [exportSet](ExportRow r) { return ExportRowShown(exportSet, r); };
+    std::string out;
+    out.reserve(1024 + row.SoftIntro.size());
+    appendLine(out, "<TABLE WIDTH=100% ALIGN=CENTER BORDER=0 cellspacing=\"3\" cellpadding=\"2\">");
+
+    appendLine(out, " <TR>");
+    appendCell(out, "  <TD WIDTH=100>", labels.Name, "</TD>");
+    appendCell(out, "  <TD>", row.SoftName, "</TD>");
+    appendLine(out, " </TR>");
+
+    appendLine(out, " <TR>");
+    appendCell(out, "  <TD>", labels.Version, "</TD>");
+    appendCell(out, "  <TD>", row.SoftVersion, "</TD>");
+    appendLine(out, " </TR>");
+
+    if (shown(ExportRow::Systems)) {
+        appendLine(out, " <TR>");
+        appendCell(out, "  <TD>", labels.Systems, "</TD>");
+        appendCell(out, "  <TD>", row.SoftOS, "</TD>");
+        appendLine(out, " </TR>");
+        appendLine(out, " <TR>");
+    }
+    if (shown(ExportRow::Author)) {
+        appendLine(out, " <TR>");
+        appendCell(out, "  <TD>", labels.Author, "</TD>");
+        appendCell(out, "  <TD>", row.SoftAuthor, " </TD>");
+        appendLine(out, " </TR>");
+    }
+    if (shown(ExportRow::Size)) {
+        appendLine(out, " <TR>");
+        appendCell(out, "  <TD>", labels.Size, "</TD>");
+        appendCell(out, "  <TD>", std::to_string(row.SoftSize), "K</TD>");
+        appendLine(out, " </TR>");
+    }
+
+    appendLine(out, " <TR>");
+    appendCell(out, "  <TD  valign=\"top\">", labels.Intro, "</TD>");
+    appendCell(out, "  <TD>", row.SoftIntro, "</TD>");
+    appendLine(out, " </TR>");
+
+    if (shown(ExportRow::HomePage))
+        appendRow(out, "  <TD>", labels.HomePage, link(row.SoftHomePage, row.SoftHomePage));
+    if (shown(ExportRow::Download))
+        appendRow(out, "  <TD>", labels.Download, link(row.SoftDownLoad, labels.ClickDown));
+    if (shown(ExportRow::Address)) {
+        const std::string address = removeDirTags(GetRelativePath(row.SoftAddress, folder));
+        appendRow(out, "  <TD>", labels.Address, link(address, labels.Open));
+    }
+    appendLine(out, "</TABLE>");
+    return out;
+}
+
+std::vector<SoftMenuEntry> ExportSoftPages(const HtmlExportContext& ctx, const std::string& folder,
+                                           const std::string& sql,
+                                           const platform::DbParams& params) {
+    const std::string exportSet = ctx.settings.GetExportSet();
+    const std::string templateFile = ChooseHtmlTemplate(ctx.settings, ctx.appDir);
+    auto shown = [&exportSet](ExportRow r) { return ExportRowShown(exportSet, r); };
+
+    platform::DataSet& data = ctx.data;
+    CloseOnExit closer{data};
+    data.SetCommandText(sql, params);
+    data.Open();
+
+    std::vector<SoftMenuEntry> entries;
+    const int count = data.RecordCount();
+    entries.reserve(static_cast<std::size_t>(count));
+    // The labels and the template are read when the first page needs them.
+    std::optional<SoftPageLabels> labels;
+    std::optional<SplitTemplate> pageTemplate;
+    SoftPageRow row;
+    for (int i = 0; i < count; ++i) {
+        row.SoftName = data.FieldAsString("SoftName");
+        if (ctx.progress) ctx.progress("Processing Soft:" + row.SoftName + "......");
+        row.SoftVersion = data.FieldAsString("SoftVersion");
+        if (shown(ExportRow::Systems)) row.SoftOS = data.FieldAsString("SoftOS");
+        if (shown(ExportRow::Author)) row.SoftAuthor = data.FieldAsString("SoftAuthor");
+        if (shown(ExportRow::Size)) row.SoftSize = data.FieldAsInteger("SoftSize");
+        row.SoftIntro = data.FieldAsString("SoftIntro");
+        if (shown(ExportRow::HomePage)) row.SoftHomePage = data.FieldAsString("SoftHomePage");
+        if (shown(ExportRow::Download)) row.SoftDownLoad = data.FieldAsString("SoftDownLoad");
+        if (shown(ExportRow::Address)) row.SoftAddress = data.FieldAsString("SoftAddress");
+        const std::string softId = std::to_string(data.FieldAsInteger("SoftID"));
+
+        if (!labels) labels = ctx.labels ? *ctx.labels : SoftPageLabels::Read(ctx.resource);
+        if (!pageTemplate) pageTemplate.emplace(ReadWholeFile(templateFile));
+        const std::string table = NormalizeLineEnds(SoftPageTable(row, exportSet, *labels, folder));
+        writeBytes(folder + "soft" + softId + ".htm", pageTemplate->fill(table));
+
+        entries.push_back({softId, row.SoftName});
+        data.Next();
+    }
+    return entries;
+}
+
+std::string BuildHtmlTypeMenu(const HtmlExportContext& ctx, std::int32_t fatherId,
+                              const std::string& folder) {
+    const TSoftTypeNode& types = ctx.types;
+    const std::size_t count = types.Count();
+
+    // The types of each FatherID, in the cache's order.
+    std::unordered_map<std::int64_t, std::vector<std::size_t>> children;
+    std::vector<std::int64_t> ids(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        ids[i] = parseKey(types.TypeIDs[i], "TypeID");
+        children[parseKey(types.FatherIDs[i], "FatherID")].push_back(i);
+    }
+    static const std::vector<std::size_t> none;
+    auto kidsOf = [&](std::int64_t id) -> const std::vector<std::size_t>& {
+        const auto it = children.find(id);
+        return it == children.end() ? none : it->second;
+    };
+
+    // Depth first without recursion, so any depth of types is fine. A type
+    // met again below itself (a circle of FatherIDs) is left out there.
+    struct Frame {
+        const std::vector<std::size_t>* kids;
+        std::size_t next;
+        std::size_t type;  // the type whose menu this is; npos at the top
+        bool top;          // the FatherID searched is 0
+    };
+    constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    std::vector<char> onPath(count, 0);
+    std::vector<Frame> stack;
+    stack.push_back({&kidsOf(fatherId), 0, npos, fatherId == 0});
+    std::string out;
+
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next < frame.kids->size()) {
+            const std::size_t i = (*frame.kids)[frame.next++];
+            if (onPath[i]) continue;
+            out += "<DIV class=";
+            out += frame.top ? "topFolder" : "subFolder";
+            out += " id=ID";
+            out += types.TypeIDs[i];
+            out += "><IMG class=icon height=16 src=\"foldericon.gif\" width=16>";
+            out += types.TypeNames[i];
+            out += kCrLf;
+            appendLine(out, "</DIV>");
+            out += "  <DIV class=sub id=ID";
+            out += types.TypeIDs[i];
+            out += "Sub>";
+            out += kCrLf;
+            onPath[i] = 1;
+            stack.push_back({&kidsOf(ids[i]), 0, i, ids[i] == 0});
+            continue;
+        }
+        const std::size_t i = frame.type;
+        stack.pop_back();
+        if (i == npos) break;
+        onPath[i] = 0;
+        // The child types' menu ends with one line end of its own.
+        out += kCrLf;
+        const std::vector<SoftMenuEntry> softs = ExportSoftPages(
+            ctx, folder, "select * from SoftDetail where SoftChildID = ? order by softname",
+            {platform::DbValue(ids[i])});
+        for (const SoftMenuEntry& soft : softs) {
+            appendLine(
+                out, "<DIV class=subItem><IMG class=icon height=16 src=\"fileicon.gif\" width=16>");
+            out += "<a href='soft";
+            out += soft.SoftID;
+            out += ".htm' target='right'>";
+            out += kCrLf;
+            appendLine(out, soft.SoftName);
+            appendLine(out, "</a></DIV>");
+            if (ctx.progress) ctx.progress(soft.SoftName);
+        }
+        appendLine(out, "  </DIV>");
+    }
+    return out;
+}
+
+void ExportToHtml(const HtmlExportContext& outer, std::int32_t fatherId,
+                  const std::string& folder) {
+    const std::string templateText =
+        ReadWholeFile(ChooseHtmlTemplate(outer.settings, outer.appDir));
+    // The labels are read once for all pages of the export.
+    const SoftPageLabels labels = SoftPageLabels::Read(outer.resource);
+    HtmlExportContext ctx = outer;
+    ctx.labels = &labels;
+
+    std::string block;
+    appendLine(block, " <DIV class=outer style=\"MARGIN: 10px; WIDTH: 180px\">");
+    appendLine(block, " <DIV class=inner style=\"WIDTH: 180px\">");
+    appendLine(block, " <DIV class=favMenu id=aMenu>");
+    block += BuildHtmlTypeMenu(ctx, fatherId, folder);
+    block += kCrLf;
+    appendLine(block, "</DIV></DIV></DIV>");
+    appendLine(block, "<DIV class=scrollButton id=aMenuUp>5</DIV>");
+    appendLine(block, "<DIV class=scrollButton id=aMenuDown>6</DIV>");
+
+    WriteTextFile(folder + "left.htm",
+                  ReplaceTemplateTag(NormalizeLineEnds(templateText), NormalizeLineEnds(block)));
+
+    for (const std::string_view name : kSiteFiles) {
+        CopySiteFile(ctx.appDir + "htmlresources/" + std::string(name), folder + std::string(name));
+    }
+}
+
+}  // namespace core

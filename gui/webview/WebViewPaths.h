@@ -1,0 +1,15 @@
+#pragma once
+
+// Path rules of the browser module's URL scheme, kept free of the engine so
+// that they are tested on their own.
+
+#include <QString>
+
+namespace webview {
+
+// The file that a request path names inside root, or empty text when it
+// would lie outside root (through "..", an absolute turn or a symbolic link)
+// or names root itself.
+QString resolveInside(const QString& root, const QString& requestPath);
+
+}  // namespace webview
