@@ -66,7 +66,7 @@ std::string EncodeHrefQuotes(std::string_view address);
 std::string ChooseHtmlTemplate(const TQorIniAccess& settings, const std::string& appDir);
 
 // The whole file; throws platform::FileError naming it when it cannot be read.
-std::string ReadWholeFile(const std::string& fileName);
+std::string ReadTemplateFile(const std::string& fileName);
 
 // Writes the text in the generated files' form (NormalizeLineEnds), creating
 // or replacing the file. Throws platform::FileError naming the file when it
