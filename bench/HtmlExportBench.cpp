@@ -68,6 +68,14 @@ void exec(sqlite3* db, const std::string& sql) {
 // catalogue of `types` types (a third of them top-level, the rest below
 // earlier ones) and `softs` softs spread over them.
 void makeProgramFolder(const std::string& app, int types, int softs) {
+    // A settings file as a user's looks, read for every type.
+    writeFile(app + "vostrel.ini",
+              "[Windows]\r\nWidth=800\r\nHeight=600\r\nTop=50\r\nLeft=50\r\n"
+              "ExportRootDir=/media/burn/\r\nLastOpenDir=/home/u/\r\ntreeviewindex=3\r\n"
+              "[Configs]\r\nDBClick=1\r\nIconType=2\r\nHtmlTemplate=" +
+                  app +
+                  "htmlresources/QuilloryTemplate.htm\r\n[Export]\r\nExportSet=111111\r\n"
+                  "[Skins]\r\nListViewBackColor=clWhite\r\nListViewFontColor=clBlack\r\n");
     writeFile(app + "Language/language.ini", "[Languages]\r\nDefault=English\r\n");
     writeFile(app + "Language/English.ini",
               "[Labels]\r\nLbl_SoftName=Name:\r\nLbl_SoftVersion=Version:\r\n"
@@ -165,5 +173,24 @@ BENCHMARK(BM_ExportWholeCatalogue)
     ->Args({10000, 100000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The floor under the export on this file system: creating as many files of
+// a soft page's size with one open, write and close each.
+void BM_CreateFilesFloor(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    TempFolder folder;
+    const std::string page(2000, 'x');
+    int round = 0;
+    for (auto _ : state) {
+        const std::string out = folder.folder() + "out" + std::to_string(round++) + "/";
+        fs::create_directories(out);
+        for (int i = 1; i <= files; ++i)
+            core::WriteTextFile(out + "soft" + std::to_string(i) + ".htm", page);
+        state.PauseTiming();
+        fs::remove_all(out);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CreateFilesFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -167,17 +167,23 @@ bool ExportRowShown(std::string_view exportSet, ExportRow row) {
 std::string NormalizeLineEnds(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 16 + 2);
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t brk = text.find_first_of("\r\n", i);
-        if (brk == std::string_view::npos) {
-            out.append(text.substr(i));
-            out += kCrLf;
-            break;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const char* run = p;
+    while (p != end) {
+        const char c = *p;
+        if (c != '\r' && c != '\n') {
+            ++p;
+            continue;
         }
-        out.append(text.substr(i, brk - i));
+        out.append(run, p);
         out += kCrLf;
-        i = brk + ((text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n') ? 2 : 1);
+        p += (c == '\r' && p + 1 != end && p[1] == '\n') ? 2 : 1;
+        run = p;
+    }
+    if (run != end) {
+        out.append(run, end);
+        out += kCrLf;
     }
     return out;
 }
@@ -219,27 +225,6 @@ std::string ChooseHtmlTemplate(const TQorIniAccess& settings, const std::string&
         !std::filesystem::is_directory(status))
         return chosen;
     return appDir + std::string(kFallbackTemplate);
-}
-
-std::string ReadWholeFile(const std::string& fileName) {
-    platform::UniqueFd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) {
-        throw platform::FileError("Cannot read " + quoted(fileName) + ": " + systemReason(errno) +
-                                  ".");
-    }
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw platform::FileError("Cannot read " + quoted(fileName) + ": " +
-                                      systemReason(errno) + ".");
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    return text;
 }
 
 void WriteTextFile(const std::string& fileName, std::string_view text) {
@@ -391,7 +376,7 @@ std::vector<SoftMenuEntry> ExportSoftPages(const HtmlExportContext& ctx, const s
         if (shown(ExportRow::Address)) row.SoftAddress = data.FieldAsString("SoftAddress");
         const std::string softId = std::to_string(data.FieldAsInteger("SoftID"));
 
-        if (!labels) labels = SoftPageLabels::Read(ctx.resource);
+        if (!labels) labels = ctx.labels ? *ctx.labels : SoftPageLabels::Read(ctx.resource);
         if (!pageTemplate) pageTemplate.emplace(ReadWholeFile(templateFile));
         const std::string table = NormalizeLineEnds(SoftPageTable(row, exportSet, *labels, folder));
         writeBytes(folder + "soft" + softId + ".htm", pageTemplate->fill(table));
@@ -480,8 +465,14 @@ std::string BuildHtmlTypeMenu(const HtmlExportContext& ctx, std::int32_t fatherI
     return out;
 }
 
-void ExportToHtml(const HtmlExportContext& ctx, std::int32_t fatherId, const std::string& folder) {
-    const std::string templateText = ReadWholeFile(ChooseHtmlTemplate(ctx.settings, ctx.appDir));
+void ExportToHtml(const HtmlExportContext& outer, std::int32_t fatherId,
+                  const std::string& folder) {
+    const std::string templateText =
+        ReadWholeFile(ChooseHtmlTemplate(outer.settings, outer.appDir));
+    // The labels are read once for all pages of the export.
+    const SoftPageLabels labels = SoftPageLabels::Read(outer.resource);
+    HtmlExportContext ctx = outer;
+    ctx.labels = &labels;
 
     std::string block;
     appendLine(block, " <DIV class=outer style=\"MARGIN: 10px; WIDTH: 180px\">");

@@ -65,9 +65,6 @@ std::string EncodeHrefQuotes(std::string_view address);
 // exists, otherwise the fallback template in the program folder.
 std::string ChooseHtmlTemplate(const TQorIniAccess& settings, const std::string& appDir);
 
-// The whole file; throws platform::FileError naming it when it cannot be read.
-std::string ReadWholeFile(const std::string& fileName);
-
 // Writes the text in the generated files' form (NormalizeLineEnds), creating
 // or replacing the file. Throws platform::FileError naming the file when it
 // cannot be created or written (a full disk included).
@@ -114,6 +111,9 @@ struct HtmlExportContext {
     // Called with "Processing Soft:<name>......" for each page and with the
     // soft's name for each menu entry; the last call's text stays shown.
     std::function<void(const std::string&)> progress;
+    // The page labels when already read for this export; otherwise each
+    // ExportSoftPages call reads them from the language file.
+    const SoftPageLabels* labels = nullptr;
 };
 
 // A soft of a type as the menu lists it.

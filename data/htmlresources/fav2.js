@@ -42,6 +42,9 @@
     if (!menu) {
       return; // a soft page: no menu on it
     }
+    // The menu page fills its narrow frame alone: templates hide their
+    // banners there (see fav2.css).
+    document.body.classList.add("menuPage");
     menu.addEventListener("click", function (event) {
       var folder = event.target.closest(".topFolder, .subFolder");
       if (folder) {
