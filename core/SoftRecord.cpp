@@ -101,15 +101,6 @@ std::optional<SoftFields> LoadSoftRecord(platform::DataSet& data, std::int64_t s
     return fields;
 }
 
-std::string SoftNameFromFile(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return name;
-    const std::string extension = name.substr(dot);
-    return ReplaceAll(name, extension, "");
-}
-
 std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
     if (what.empty()) return text;
     std::string out;

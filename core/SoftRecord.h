@@ -51,11 +51,6 @@ void UpdateSoftRecord(platform::Connection& connection, std::int64_t softId,
 // that key. The data set is closed afterwards, also when a read fails.
 std::optional<SoftFields> LoadSoftRecord(platform::DataSet& data, std::int64_t softId);
 
-// The name a picked file proposes for its soft: the file name without its
-// folder, with every occurrence of its extension (from the last dot, letter
-// case counting) removed. A name without an extension stays whole.
-std::string SoftNameFromFile(std::string_view path);
-
 // Every occurrence of what replaced by with (letter case counts).
 std::string ReplaceAll(std::string text, std::string_view what, std::string_view with);
 

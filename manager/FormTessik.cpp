@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "core/ConstValue.h"
+#include "core/FolderImport.h"
 #include "core/SoftRecord.h"
 #include "core/SoftStatements.h"
 #include "gui/Prompter.h"
@@ -26,9 +27,6 @@ bool isFolder(const std::string& path) {
     std::error_code ec;
     return !path.empty() && std::filesystem::is_directory(path, ec);
 }
-
-// The main window lists the selected type's softs anew.
-void reloadSoftList(TFrmMain& main) { (void)main; }
 
 }  // namespace
 
@@ -61,6 +59,9 @@ std::string TFrmSoftManage::MessageText(const std::string& key) const {
 
 void TFrmSoftManage::FormShow() {
     ShowTypeName();
+    // An edit keeps the soft in its type (softs move by dragging them onto
+    // another type), so the type cannot be chosen here.
+    Btn_SelectTreeView->setEnabled(FMode != 2);
     if (FMode == 2) LoadSoft();
 }
 
@@ -99,7 +100,7 @@ void TFrmSoftManage::UpdateSoft() {
     if (EditSoftVersion->text() == QStringLiteral(" "))
         EditSoftVersion->setText(QStringLiteral("  "));
     core::UpdateSoftRecord(*main_.ADOConnection1, FSoftID, Fields());
-    reloadSoftList(main_);
+    main_.LoadSoftList();
     close();
 }
 
@@ -113,7 +114,7 @@ void TFrmSoftManage::Btn_ImportaFileClick() {
     const QString file = RunDlgOpen(QStringLiteral("All Files (*)"));
     if (file.isEmpty()) return;
     if (EditSoftName->text().isEmpty())
-        EditSoftName->setText(gui::qText(core::SoftNameFromFile(gui::stdText(file))));
+        EditSoftName->setText(gui::qText(core::DroppedSoftName(gui::stdText(file))));
     TakePickedFile(file, [this](const std::string& folder) { FIniAccess->SetLastOpenDir(folder); });
 }
 

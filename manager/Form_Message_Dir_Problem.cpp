@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "core/SoftRecord.h"
 #include "gui/ErrorGuard.h"
@@ -37,6 +38,8 @@ TFrmMsgDirProblem::TFrmMsgDirProblem(QWidget* owner) : QDialog(owner) {
     Chk_DonnotShow->setObjectName("Chk_DonnotShow");
     Chk_DonnotShow->setGeometry(55, 72, 122, 17);
     Chk_DonnotShow->setChecked(false);
+    // Controls paint their own background over the label's text.
+    Chk_DonnotShow->setAutoFillBackground(true);
 
     Btn_OK = new QPushButton(QStringLiteral("Btn_OK"), this);
     Btn_OK->setObjectName("Btn_OK");
@@ -63,6 +66,8 @@ void TFrmMsgDirProblem::FormCreate() {
     Chk_DonnotShow->setText(
         gui::qText(resource.ReadText("Configs", Chk_DonnotShow->objectName().toStdString())));
     Btn_OK->setText(gui::qText(resource.ReadText("Buttons", Btn_OK->objectName().toStdString())));
+    // The box grows to show its whole caption in this font.
+    Chk_DonnotShow->resize(std::max(122, Chk_DonnotShow->sizeHint().width()), 17);
     text = core::ReplaceAll(text, kRootMarker, FrmMain->FSettings->GetExportRootDir());
     Lbl_WarnningDir->setText(gui::qText(text));
 }

@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "core/CDCollects.h"
 #include "core/ConstValue.h"
 #include "core/SoftRecord.h"
 #include "gui/ErrorGuard.h"

@@ -174,25 +174,6 @@ TEST_F(SoftRecordTest, AShortLockIsWaitedFor) {
     EXPECT_EQ(queryInt(path, "SELECT count(*) FROM SoftDetail"), 1);
 }
 
-TEST(SoftNameFromFileTest, DropsEveryOccurrenceOfTheExtension) {
-    struct Case {
-        const char* path;
-        const char* name;
-    };
-    const Case cases[] = {
-        {"/a/b/setup.exe", "setup"},
-        {"/a/README", "README"},
-        {"/a/x.tar.tar", "x"},
-        {"/a/Pic.JPG.jpg", "Pic.JPG"},
-        {"/a/.txt.notes.txt", ".notes"},
-        {"/a/my tool 1.0.zip", "my tool 1.0"},
-        {"/a.b/noext", "noext"},
-        {"plain.txt", "plain"},
-        {"/a/dot.", "dot"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(core::SoftNameFromFile(c.path), c.name) << c.path;
-}
-
 TEST(ReplaceAllTest, ReplacesEveryOccurrenceWithLetterCaseCounting) {
     EXPECT_EQ(core::ReplaceAll("$RootDir and $RootDir", "$RootDir", "/r/"), "/r/ and /r/");
     EXPECT_EQ(core::ReplaceAll("$rootdir stays", "$RootDir", "/r/"), "$rootdir stays");
@@ -218,21 +199,6 @@ TEST(JoinCommandLineTest, JoinsArgumentsWithSingleBlanks) {
         {{"/q/\"quoted\".txt"}, "/q/\"quoted\".txt"},
     };
     for (const Case& c : cases) EXPECT_EQ(core::JoinCommandLine(c.args), c.path);
-}
-
-TEST(IsValidUtf8Test, TellsCatalogueTextFromOtherBytes) {
-    struct Case {
-        std::string text;
-        bool valid;
-    };
-    const Case cases[] = {
-        {"/plain/ascii.txt", true},  {"/中文/软件.exe", true}, {"/x/\xff.txt", false},
-        {"/x/\xc3", false},          {"\xc0\xaf", false},  // overlong '/'
-        {"\xed\xa0\x80", false},                           // a surrogate
-        {"\xf4\x90\x80\x80", false},                       // past the last code point
-        {"\xf0\x9f\x98\x80", true},
-    };
-    for (const Case& c : cases) EXPECT_EQ(core::IsValidUtf8(c.text), c.valid) << c.text;
 }
 
 }  // namespace

@@ -27,6 +27,13 @@ using testing_support::whenModal;
 
 class TessikTest : public manager_tests::ManagerTest {
 protected:
+    void SetUp() override {
+        ManagerTest::SetUp();
+        // The manager's soft list shows these.
+        fs::copy(fs::path(testing_support::programDir()) / "icons", dir.path() / "icons",
+                 fs::copy_options::recursive);
+    }
+
     void TearDown() override {
         picker.reset();
         ManagerTest::TearDown();

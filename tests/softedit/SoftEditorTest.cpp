@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QToolButton>
+#include <QTreeView>
 #include <fstream>
 
 #include "../manager/ManagerFixture.h"
@@ -51,6 +53,9 @@ class SoftEditorTest : public manager_tests::ManagerTest {
 protected:
     void SetUp() override {
         ManagerTest::SetUp();
+        // The soft list's icons.
+        fs::copy(fs::path(testing_support::programDir()) / "icons", dir.path() / "icons",
+                 fs::copy_options::recursive);
         fs::create_directories(dir.path() / "root");
         root = dir.folder() + "root/";
     }
@@ -543,6 +548,7 @@ TEST_F(SoftEditModeTest, LoadsTheRecordShowsRootFilesRelativeAndWritesItBack) {
         EXPECT_EQ(e->EditSoftAuthor->text(), "Me");
         EXPECT_EQ(e->EditSoftHomePage->text(), "http://h");
         EXPECT_EQ(e->EditSoftDownLoad->text(), "http://d");
+        EXPECT_FALSE(e->Btn_SelectTreeView->isEnabled()) << "an edit keeps the type";
         QTest::keyClicks(e->EditSoftName, " 2's");
         click(e->Btn_Ok);
         EXPECT_FALSE(e->isVisible());
@@ -576,6 +582,90 @@ TEST_F(SoftEditModeTest, AMissingRecordShowsStartingTextsAndSavingChangesNothing
     }
     EXPECT_EQ(count(), 1);
     EXPECT_EQ(count("SoftName = 'Only'"), 1);
+}
+
+// The list's rows as a person reaches them: the report view's rows.
+class SoftEditFromListTest : public SoftEditorTest {
+protected:
+    QPoint rowCentre(int row) const {
+        QTreeView* view = window->ListViewSoft->reportView();
+        return view->visualRect(window->ListViewSoft->model()->index(row, 0)).center();
+    }
+    QStringList captions() const {
+        QStringList out;
+        for (int row = 0; row < window->ListViewSoft->rowCount(); ++row)
+            out << window->ListViewSoft->caption(row);
+        return out;
+    }
+};
+
+TEST_F(SoftEditFromListTest, EditCommandAndDoubleClickOpenTheSelectedSoft) {
+    open(std::string(kFourAndOne) +
+             "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro, SoftAddress) VALUES "
+             "('Alpha', 2, 'First', '/a/alpha.zip');\n"
+             "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro, SoftAddress) VALUES "
+             "('Beta', 2, 'Second', '/b/beta.zip');\n",
+         "IconType=3\r\nWarnningDir=0\r\n[Configs]\r\nDBClick=0\r\n");
+    selectChild("Utilities", "Archivers");
+    ASSERT_EQ(captions().size(), 2);
+
+    // Nothing selected: a message, no editor.
+    {
+        MustNotOpen<TFrmSoftManage> watch;
+        click(window->Btn_EditSoftDetail);
+        EXPECT_EQ(watch.opened(), 0);
+        EXPECT_EQ(prompter.textsOf(Ask::Message),
+                  std::vector<QString>{qtext("Messages", "Msg_PleaseSoft")});
+    }
+
+    const int beta = captions().indexOf("Beta");
+    QTreeView* view = window->ListViewSoft->reportView();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(beta));
+    whenModal<TFrmSoftManage>([&](TFrmSoftManage* e) {
+        EXPECT_EQ(e->FMode, 2);
+        EXPECT_EQ(e->EditSoftName->text(), "Beta");
+        EXPECT_EQ(e->EditTypeName->text(), "Archivers");
+        EXPECT_EQ(e->MemoSoftIntro->toPlainText(), "Second");
+        e->EditSoftName->clear();
+        QTest::keyClicks(e->EditSoftName, "Gamma");
+        click(e->Btn_Ok);
+    });
+    click(window->Btn_EditSoftDetail);
+    // The list was loaded anew before the editor closed.
+    EXPECT_TRUE(captions().contains("Gamma"));
+    EXPECT_FALSE(captions().contains("Beta"));
+    EXPECT_EQ(count("SoftName = 'Gamma' AND SoftChildID = 2"), 1);
+
+    // A double click on a row opens the same editor (unless set to run it).
+    const int alpha = captions().indexOf("Alpha");
+    bool came = false;
+    whenModal<TFrmSoftManage>([&](TFrmSoftManage* e) {
+        came = true;
+        EXPECT_EQ(e->EditSoftName->text(), "Alpha");
+        click(e->Btn_Cancel);
+    });
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(alpha));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowCentre(alpha));
+    EXPECT_TRUE(came);
+    EXPECT_EQ(count("SoftName = 'Alpha'"), 1);
+}
+
+TEST_F(SoftEditFromListTest, AnAddListsTheTypeAnewEvenWhenCancelled) {
+    open(kFourAndOne, "IconType=3\r\nWarnningDir=0\r\n");
+    selectChild("Utilities", "Archivers");
+    EXPECT_TRUE(captions().isEmpty());
+    addWith([&](TFrmSoftManage* e) {
+        QTest::keyClicks(e->EditSoftName, "New one");
+        QTest::keyClicks(e->MemoSoftIntro, "intro");
+        click(e->Btn_Ok);
+    });
+    EXPECT_EQ(captions(), QStringList({"New one"}));
+    // A soft another program added meanwhile shows after a cancelled add.
+    catalogue_test::runSql(db(),
+                           "INSERT INTO SoftDetail (SoftName, SoftChildID) VALUES ('Other', 2);");
+    addWith([&](TFrmSoftManage* e) { click(e->Btn_Cancel); });
+    EXPECT_EQ(captions().size(), 2);
+    EXPECT_TRUE(captions().contains("Other"));
 }
 
 }  // namespace
