@@ -92,13 +92,14 @@ std::vector<std::uint8_t> squareShape(std::int32_t side) {
     BitWriter w;
     w.bits(1, 4);  // fill index bits
     w.bits(0, 4);  // line index bits
-    // Style change: move to (0, 0) and take fill style 1 on the left.
+    // Style change: move to (0, 0) and fill on the right of the edges,
+    // which run clockwise on the screen.
     w.bits(0, 1);        // not an edge
-    w.bits(0b00011, 5);  // flags: fill style 0, move to
+    w.bits(0b00101, 5);  // flags: fill style 1, move to
     w.bits(1, 5);        // move bits
     w.signedBits(0, 1);  // x
     w.signedBits(0, 1);  // y
-    w.bits(1, 1);        // fill style 0 = 1
+    w.bits(1, 1);        // fill style 1 = 1
     const int n = 15;    // bits of each straight edge, less 2
     auto line = [&](bool vertical, std::int32_t delta) {
         w.bits(1, 1);  // edge

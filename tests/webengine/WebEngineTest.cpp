@@ -156,6 +156,9 @@ TEST_F(WebEngineTest, SampleMoviePlaysThroughThePlayer) {
     const QImage image = renderUntil(hasArea(qRgb(0x1E, 0x5A, 0xC8), 10000), 60000);
     EXPECT_GE(countNear(image, qRgb(0x1E, 0x5A, 0xC8)), 10000)
         << "the movie's background did not appear";
+    // Its second frame puts a green square on the stage.
+    const QImage later = renderUntil(hasArea(qRgb(0x3C, 0xC8, 0x50), 2000), 20000);
+    EXPECT_GE(countNear(later, qRgb(0x3C, 0xC8, 0x50)), 2000) << "the movie did not play on";
 }
 
 }  // namespace
