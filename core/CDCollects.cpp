@@ -6,13 +6,17 @@
 #include <unistd.h>
 #include <wctype.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "core/ConstValue.h"
-#include "core/HtmlExport.h"
 #include "platform/FolderEntries.h"
 #include "platform/Volume.h"
 
@@ -124,36 +128,108 @@ bool isAscii(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return (c & 0x80) == 0; });
 }
 
-// Horspool's search over bytes with ASCII letters folded; the keyword is
-// already lower case. UTF-8 bytes above 0x7F never fold, so a match never
-// starts or ends inside a character.
+// The keyword (already lower case, ASCII) anywhere in the bytes, ASCII
+// letters folded. UTF-8 bytes above 0x7F never fold, so a match never starts
+// or ends inside a character. Candidates are found sixteen positions at a
+// time by the keyword's first and last byte, then compared whole.
 bool containsAsciiFolded(std::string_view text, std::string_view keyword) {
     const std::size_t m = keyword.size();
     if (m == 0) return true;
     if (text.size() < m) return false;
     const auto& lower = asciiLower();
-    std::array<std::size_t, 256> skip;
-    skip.fill(m);
-    for (std::size_t i = 0; i + 1 < m; ++i) {
-        const auto c = static_cast<unsigned char>(keyword[i]);
-        skip[c] = m - 1 - i;
-        if (c >= 'a' && c <= 'z') skip[c - 'a' + 'A'] = m - 1 - i;
-    }
     const auto* t = reinterpret_cast<const unsigned char*>(text.data());
     const auto* k = reinterpret_cast<const unsigned char*>(keyword.data());
-    const unsigned char last = k[m - 1];
-    const std::size_t end = text.size() - m;
+    const auto matchesAt = [&](std::size_t pos) {
+        for (std::size_t j = 0; j < m; ++j)
+            if (lower[t[pos + j]] != k[j]) return false;
+        return true;
+    };
+    const std::size_t last = text.size() - m;  // the last starting position
     std::size_t pos = 0;
-    while (pos <= end) {
-        const unsigned char c = t[pos + m - 1];
-        if (lower[c] == last) {
-            std::size_t j = 0;
-            while (j + 1 < m && lower[t[pos + j]] == k[j]) ++j;
-            if (j + 1 >= m) return true;
+#if defined(__SSE2__)
+    // A byte b folds to the lower-case letter c exactly when (b | 0x20) == c.
+    const auto foldBit = [](unsigned char c) -> char { return c >= 'a' && c <= 'z' ? 0x20 : 0; };
+    const __m128i firstFold = _mm_set1_epi8(foldBit(k[0]));
+    const __m128i firstByte = _mm_set1_epi8(static_cast<char>(k[0]));
+    const __m128i lastFold = _mm_set1_epi8(foldBit(k[m - 1]));
+    const __m128i lastByte = _mm_set1_epi8(static_cast<char>(k[m - 1]));
+    for (; pos + 16 <= last + 1; pos += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + pos));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + pos + m - 1));
+        const __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, firstFold), firstByte),
+                                          _mm_cmpeq_epi8(_mm_or_si128(b, lastFold), lastByte));
+        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0;
+             mask &= mask - 1) {
+            if (matchesAt(pos + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
         }
-        pos += skip[c];
     }
+#endif
+    for (; pos <= last; ++pos)
+        if (lower[t[pos]] == k[0] && matchesAt(pos)) return true;
     return false;
+}
+
+[[noreturn]] void cannotRead(const std::string& fileName, int error) {
+    throw platform::FileError("Cannot read file \"" + fileName + "\". " + std::strerror(error) +
+                              ".");
+}
+
+// Reads the listing in pieces that stay in the processor's cache and looks
+// for the keyword (already lower case) across the seams between pieces. For
+// a keyword beyond ASCII the listing must be UTF-8 to its end.
+bool listingHolds(const std::string& fileName, const std::string& keyword, bool asciiKeyword) {
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) cannotRead(fileName, errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) cannotRead(fileName, errno);
+    if (S_ISDIR(info.st_mode)) cannotRead(fileName, EISDIR);
+
+    constexpr std::size_t kPiece = 256 * 1024;
+    // A match may straddle a seam; lower-casing may change a character's
+    // length, so a non-ASCII keyword keeps a wider overlap.
+    const std::size_t overlap = asciiKeyword ? keyword.size() : 4 * keyword.size() + 4;
+    std::vector<char> buffer(kPiece + overlap + 8);
+    std::size_t kept = 0;       // bytes carried over from the last piece
+    std::size_t checkedTo = 0;  // the carried bytes before this are checked
+    bool found = keyword.empty();
+    for (;;) {
+        ssize_t n;
+        do {
+            n = ::read(fd, buffer.data() + kept, kPiece);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) cannotRead(fileName, errno);
+        const bool final = n == 0;
+        const std::size_t length = kept + static_cast<std::size_t>(n);
+        // An ASCII keyword is matched on the bytes as they are; lower-casing
+        // other letters needs well-formed text.
+        const std::size_t valid =
+            asciiKeyword ? length - checkedTo
+                         : ValidUtf8Prefix(buffer.data() + checkedTo, length - checkedTo, final);
+        if (valid == kInvalidUtf8) {
+            throw CDListingError("The CD listing \"" + fileName +
+                                 "\" is not UTF-8 text, so it cannot be searched for letters "
+                                 "beyond ASCII. Remove it or scan the disc again.");
+        }
+        const std::size_t validEnd = checkedTo + valid;
+        if (!found) {
+            const std::string_view text(buffer.data(), validEnd);
+            found = asciiKeyword ? containsAsciiFolded(text, keyword)
+                                 : LowerUtf8(text).find(keyword) != std::string::npos;
+        }
+        if (final) return found;
+        // Carry the overlap, starting on a character's first byte, and any
+        // cut character at the end.
+        std::size_t carry = validEnd > overlap ? validEnd - overlap : 0;
+        while (carry > 0 && (static_cast<unsigned char>(buffer[carry]) & 0xC0) == 0x80) --carry;
+        if (found) carry = validEnd;
+        std::memmove(buffer.data(), buffer.data() + carry, length - carry);
+        kept = length - carry;
+        checkedTo = validEnd - carry;
+    }
 }
 
 }  // namespace
@@ -204,51 +280,6 @@ platform::TextTree ScanCDFolder(const std::string& folder, const ScanProgress& p
 
 // ---- letter case -----------------------------------------------------------
 
-bool IsValidUtf8(std::string_view text) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        // Eight ASCII bytes at a time.
-        if (i + 8 <= n) {
-            std::uint64_t block;
-            std::memcpy(&block, s + i, 8);
-            if ((block & 0x8080808080808080ULL) == 0) {
-                i += 8;
-                continue;
-            }
-        }
-        const unsigned char b = s[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length;
-        char32_t min;
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-            min = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            min = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            min = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + length > n) return false;
-        char32_t c = b & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) return false;
-            c = (c << 6) | (s[i + k] & 0x3F);
-        }
-        if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-        i += length;
-    }
-    return true;
-}
-
 std::string LowerUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -287,16 +318,19 @@ std::vector<std::string> SearchCDCollects(const std::string& folder, std::string
                                           const SearchProgress& progress) {
     std::string base = folder;
     AddTrailingBackslash(base);
+    const bool asciiKeyword = isAscii(keyword);
+    std::string lowered;
+    if (asciiKeyword) {
+        for (const char c : keyword)
+            lowered += static_cast<char>(asciiLower()[static_cast<unsigned char>(c)]);
+    } else {
+        lowered = LowerUtf8(keyword);
+    }
+
     std::vector<std::string> found;
     for (const std::string& name : GetFileList(base + "*.cdr")) {
         if (progress) progress(name);
-        const std::string text = ReadWholeFile(base + name);
-        if (!IsValidUtf8(text)) {
-            throw CDListingError("The CD listing \"" + base + name +
-                                 "\" is not UTF-8 text, so it cannot be searched. Remove it or "
-                                 "scan the disc again.");
-        }
-        if (!ContainsIgnoringCase(text, keyword)) continue;
+        if (!listingHolds(base + name, lowered, asciiKeyword)) continue;
         std::string disc = name;
         for (std::size_t at; (at = disc.find(".cdr")) != std::string::npos;) disc.erase(at, 4);
         found.push_back(std::move(disc));

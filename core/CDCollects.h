@@ -62,8 +62,6 @@ using ScanProgress = std::function<void(std::string_view name)>;
 // read throws CDScanError.
 platform::TextTree ScanCDFolder(const std::string& folder, const ScanProgress& progress = {});
 
-// True when the text is well-formed UTF-8.
-bool IsValidUtf8(std::string_view text);
 // The text lower-cased character by character (Unicode simple lower case);
 // the text must be valid UTF-8.
 std::string LowerUtf8(std::string_view text);
@@ -77,8 +75,9 @@ using SearchProgress = std::function<void(const std::string& fileName)>;
 // Searches every "*.cdr" file of the folder (letter case of the extension
 // ignored, in directory order) for the keyword, letter case ignored, and
 // returns the disc name of each that holds it: the file name with every
-// ".cdr" removed. Throws FileError for a listing that cannot be read and
-// CDListingError for one that is not UTF-8.
+// ".cdr" removed. Throws FileError for a listing that cannot be read, and
+// CDListingError for one that is not UTF-8 when the keyword holds letters
+// beyond ASCII (an ASCII keyword is matched on the bytes as they are).
 std::vector<std::string> SearchCDCollects(const std::string& folder, std::string_view keyword,
                                           const SearchProgress& progress = {});
 

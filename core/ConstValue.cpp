@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -177,6 +178,54 @@ std::string ReadWholeFile(const std::string& fileName) {
         content.append(buffer, static_cast<std::size_t>(n));
     }
     return content;
+}
+
+std::size_t ValidUtf8Prefix(const char* data, std::size_t n, bool final) {
+    const auto* s = reinterpret_cast<const unsigned char*>(data);
+    std::size_t i = 0;
+    while (i < n) {
+        // ASCII thirty-two bytes at a time.
+        while (i + 32 <= n) {
+            std::uint64_t b[4];
+            std::memcpy(b, s + i, 32);
+            if (((b[0] | b[1] | b[2] | b[3]) & 0x8080808080808080ULL) != 0) break;
+            i += 32;
+        }
+        if (i >= n) break;
+        const unsigned char b0 = s[i];
+        if (b0 < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length;
+        char32_t min;
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
+            length = 2;
+            min = 0x80;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            length = 3;
+            min = 0x800;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            length = 4;
+            min = 0x10000;
+        } else {
+            return kInvalidUtf8;
+        }
+        const std::size_t available = std::min(length, n - i);
+        char32_t c = b0 & (0x7F >> length);
+        for (std::size_t k = 1; k < available; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80) return kInvalidUtf8;
+            c = (c << 6) | (s[i + k] & 0x3F);
+        }
+        if (available < length) return final ? kInvalidUtf8 : i;
+        if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kInvalidUtf8;
+        i += length;
+    }
+    return i;
+}
+
+bool IsValidUtf8(std::string_view text) {
+    return ValidUtf8Prefix(text.data(), text.size(), true) == text.size();
 }
 
 }  // namespace core

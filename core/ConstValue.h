@@ -2,6 +2,7 @@
 
 // Shared file, path and statement routines of the three programs.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,5 +52,14 @@ std::vector<std::string> GetFileList(const std::string& mask);
 
 // The whole content of a file; throws platform::FileError naming it.
 std::string ReadWholeFile(const std::string& fileName);
+
+// True when the bytes are valid UTF-8 (the catalogue's text encoding).
+bool IsValidUtf8(std::string_view text);
+
+inline constexpr std::size_t kInvalidUtf8 = static_cast<std::size_t>(-1);
+// The length of the leading part of the bytes made of whole, well-formed
+// UTF-8 characters, or kInvalidUtf8. Unless final, a well-formed but cut
+// character at the end is left out of the length rather than refused.
+std::size_t ValidUtf8Prefix(const char* data, std::size_t n, bool final);
 
 }  // namespace core

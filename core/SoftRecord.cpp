@@ -110,11 +110,6 @@ std::string SoftNameFromFile(std::string_view path) {
     return ReplaceAll(name, extension, "");
 }
 
-std::string FolderPart(std::string_view address) {
-    const std::size_t slash = address.rfind('/');
-    return slash == std::string_view::npos ? std::string() : std::string(address.substr(0, slash));
-}
-
 std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
     if (what.empty()) return text;
     std::string out;
@@ -140,42 +135,6 @@ std::string JoinCommandLine(const std::vector<std::string>& arguments) {
     std::size_t start = 0;
     while (start < joined.size() && static_cast<unsigned char>(joined[start]) <= ' ') ++start;
     return joined.substr(start);
-}
-
-bool IsValidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        std::uint32_t code = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            length = 2;
-            code = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3;
-            code = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4;
-            code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past the last code point.
-        static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
 }
 
 }  // namespace core

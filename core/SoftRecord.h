@@ -56,10 +56,6 @@ std::optional<SoftFields> LoadSoftRecord(platform::DataSet& data, std::int64_t s
 // case counting) removed. A name without an extension stays whole.
 std::string SoftNameFromFile(std::string_view path);
 
-// The address's folder part: the text before its last '/', or the empty
-// text when it holds none.
-std::string FolderPart(std::string_view address);
-
 // Every occurrence of what replaced by with (letter case counts).
 std::string ReplaceAll(std::string text, std::string_view what, std::string_view with);
 
@@ -67,8 +63,5 @@ std::string ReplaceAll(std::string text, std::string_view what, std::string_view
 // blanks, leading blanks and control characters removed; trailing blanks
 // stay.
 std::string JoinCommandLine(const std::vector<std::string>& arguments);
-
-// True when the bytes are valid UTF-8 (the catalogue's text encoding).
-bool IsValidUtf8(std::string_view text);
 
 }  // namespace core

@@ -111,12 +111,14 @@ public:
             typeOf.reserve(static_cast<std::size_t>(n));
             read.reserve(static_cast<std::size_t>(n));
             for (int row = 0; row < n; ++row) {
-                const std::int64_t typeId = data.FieldAsInteger("SoftChildID");
-                // A type key is a 32-bit number: no type holds such a soft.
-                if (typeId >= INT32_MIN && typeId <= INT32_MAX) {
-                    typeOf.push_back(static_cast<std::int32_t>(typeId));
-                    read.push_back({toKey(data.FieldAsInteger("SoftID"), "SoftID"),
-                                    data.FieldAsString("SoftName")});
+                // A type key is a 32-bit number: no type holds a soft whose
+                // SoftChildID does not fit, and a soft whose key does not fit
+                // is left out.
+                const auto typeId = toKey(data.FieldAsInteger("SoftChildID"));
+                const auto softId = toKey(data.FieldAsInteger("SoftID"));
+                if (typeId && softId) {
+                    typeOf.push_back(*typeId);
+                    read.push_back({*softId, data.FieldAsString("SoftName")});
                 }
                 data.Next();
             }

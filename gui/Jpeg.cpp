@@ -86,7 +86,7 @@ unsigned scaleDenominator(unsigned width, unsigned height, int wantWidth, int wa
 }
 
 bool decodeInto(Decoder& d, const unsigned char* data, unsigned long size, QImage* image,
-                int wantWidth = 0, int wantHeight = 0, QSize* fullSize = nullptr) {
+                const std::function<QSize(QSize)>* wantFor = nullptr, QSize* fullSize = nullptr) {
     if (setjmp(d.errors.jump)) return false;
 
     d.created = true;
@@ -106,9 +106,19 @@ bool decodeInto(Decoder& d, const unsigned char* data, unsigned long size, QImag
     if (fullSize)
         *fullSize =
             QSize(static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height));
-    d.cinfo.scale_num = 1;
-    d.cinfo.scale_denom =
-        scaleDenominator(d.cinfo.image_width, d.cinfo.image_height, wantWidth, wantHeight);
+    if (wantFor) {
+        const QSize want = (*wantFor)(
+            QSize(static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height)));
+        d.cinfo.scale_num = 1;
+        d.cinfo.scale_denom = scaleDenominator(d.cinfo.image_width, d.cinfo.image_height,
+                                               want.width(), want.height());
+        // A reduced picture is scaled once more for showing: the faster
+        // transform and plain upsampling lose nothing that shows.
+        if (d.cinfo.scale_denom > 1) {
+            d.cinfo.dct_method = JDCT_IFAST;
+            d.cinfo.do_fancy_upsampling = FALSE;
+        }
+    }
 
     QImage::Format format = QImage::Format_RGB888;
     bool cmyk = false;
@@ -203,16 +213,31 @@ QImage decodeJpegFile(const QString& fileName) {
     return decodeJpegData(readJpegFile(fileName), fileName);
 }
 
-ScaledJpeg decodeJpegDataScaled(const QByteArray& data, QSize atLeast,
-                                const QString& nameForErrors) {
+namespace {
+
+ScaledJpeg decodeScaled(const QByteArray& data, const std::function<QSize(QSize)>& wantFor,
+                        const QString& nameForErrors) {
     if (data.isEmpty()) fail(nameForErrors, QStringLiteral("the file is empty"));
     auto decoder = std::make_unique<Decoder>();
     ScaledJpeg result;
     if (!decodeInto(*decoder, reinterpret_cast<const unsigned char*>(data.constData()),
-                    static_cast<unsigned long>(data.size()), &result.image, atLeast.width(),
-                    atLeast.height(), &result.fullSize))
+                    static_cast<unsigned long>(data.size()), &result.image, &wantFor,
+                    &result.fullSize))
         fail(nameForErrors, QString::fromLocal8Bit(decoder->errors.message));
     return result;
+}
+
+}  // namespace
+
+ScaledJpeg decodeJpegDataScaled(const QByteArray& data, QSize atLeast,
+                                const QString& nameForErrors) {
+    return decodeScaled(
+        data, [atLeast](QSize) { return atLeast; }, nameForErrors);
+}
+
+ScaledJpeg decodeJpegFileScaled(const QString& fileName,
+                                const std::function<QSize(QSize fullSize)>& wantFor) {
+    return decodeScaled(readJpegFile(fileName), wantFor, fileName);
 }
 
 QSize jpegFileSize(const QString& fileName) {

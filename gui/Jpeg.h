@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 
 #include "platform/Error.h"
 
@@ -30,6 +31,11 @@ struct ScaledJpeg {
     QImage image;
     QSize fullSize;
 };
+// As above, the wanted size worked out from the picture's own size once its
+// header is read, so the file is read only once. wantFor must not throw.
+ScaledJpeg decodeJpegFileScaled(const QString& fileName,
+                                const std::function<QSize(QSize fullSize)>& wantFor);
+
 // The picture's size from its header, without decoding it.
 QSize jpegFileSize(const QString& fileName);
 ScaledJpeg decodeJpegFileScaled(const QString& fileName, QSize atLeast);

@@ -68,4 +68,27 @@ QImage loadPictureAt(const QString& fileName, QSize shown) {
     return image;
 }
 
+FittedPicture loadPictureFitted(const QString& fileName,
+                                const std::function<QSize(QSize fullSize)>& shownFor) {
+    FittedPicture result;
+    QSize shown;
+    if (isJpeg(fileName)) {
+        ScaledJpeg scaled = decodeJpegFileScaled(fileName, [&](QSize full) {
+            shown = full.width() > 0 && full.height() > 0 ? shownFor(full) : QSize();
+            return shown;
+        });
+        result.fullSize = scaled.fullSize;
+        result.image = std::move(scaled.image);
+    } else {
+        result.fullSize = pictureSize(fileName);
+        shown = shownFor(result.fullSize);
+        if (shown.width() > 0 && shown.height() > 0) result.image = readWithQt(fileName, shown);
+    }
+    if (shown.width() <= 0 || shown.height() <= 0 || result.image.isNull())
+        fail(fileName, QStringLiteral("the picture has no size"));
+    if (result.image.size() != shown)
+        result.image = result.image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return result;
+}
+
 }  // namespace gui

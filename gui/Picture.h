@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <functional>
 
 #include "platform/Error.h"
 
@@ -26,5 +27,14 @@ QSize pictureSize(const QString& fileName);
 // The picture scaled to exactly `shown` pixels: a JPEG file is reduced while
 // it is decoded and then scaled the rest of the way.
 QImage loadPictureAt(const QString& fileName, QSize shown);
+
+// The picture scaled to the size that shownFor works out from its own size,
+// reading the file once. An empty size from shownFor is an error.
+struct FittedPicture {
+    QImage image;
+    QSize fullSize;
+};
+FittedPicture loadPictureFitted(const QString& fileName,
+                                const std::function<QSize(QSize fullSize)>& shownFor);
 
 }  // namespace gui

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/ConstValue.h"
+#include "core/SoftStatements.h"
 #include "gui/ErrorGuard.h"
 #include "gui/Prompter.h"
 #include "platform/Error.h"
@@ -333,9 +334,7 @@ void SoftEditForm::TakePickedFile(const QString& file,
     const std::string path = stdText(file);
     EditSoftAddress->setText(file);
     EditSoftSize->setText(QString::number(core::GetFileSizeKB(path)));
-    std::string folder = core::FolderPart(path);
-    folder += '/';
-    storeFolder(folder);
+    storeFolder(core::FolderPart(path));
 }
 
 void SoftEditForm::FormShow() { ShowTypeName(); }

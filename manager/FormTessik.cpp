@@ -9,6 +9,7 @@
 
 #include "core/ConstValue.h"
 #include "core/SoftRecord.h"
+#include "core/SoftStatements.h"
 #include "gui/Prompter.h"
 #include "gui/TreeAdapter.h"
 #include "manager/FormTreeview.h"

@@ -142,14 +142,17 @@ void TFrmMain::PreviewPicture() {
     ImgPre->clear();
     ImgPre->hide();
 
-    const QSize full = gui::pictureSize(address);
-    const auto place =
-        core::FitPictureToPane(full.width(), full.height(), Panel2->width(), Panel2->height());
-    if (!place)
-        throw gui::PictureError("The picture \"" + address.toStdString() + "\" has no size.");
-    const QSize shown(std::clamp(place->width, 1, kLargestShownSide),
-                      std::clamp(place->height, 1, kLargestShownSide));
-    ImgPre->setPixmap(QPixmap::fromImage(gui::loadPictureAt(address, shown)));
+    // The place comes from the picture's own size, read from its header;
+    // the decoder then works only as hard as that place needs.
+    std::optional<core::PaneGeometry> place;
+    const gui::FittedPicture picture = gui::loadPictureFitted(address, [&](QSize full) {
+        place =
+            core::FitPictureToPane(full.width(), full.height(), Panel2->width(), Panel2->height());
+        if (!place) return QSize();
+        return QSize(std::clamp(place->width, 1, kLargestShownSide),
+                     std::clamp(place->height, 1, kLargestShownSide));
+    });
+    ImgPre->setPixmap(QPixmap::fromImage(picture.image));
     ImgPre->setGeometry(0, place->top, place->width, place->height);
 
     // The hint is the soft's introduction; a picture of no catalogued soft

@@ -144,3 +144,27 @@ VALUES ('Quillory 更新说明',
 以及已知的问题。',
         1, 'samples/zh/notes.txt', '1.22a', '任何系统', 'Quillory 开发组',
         'http://www.example.com/quillory/', 'http://www.example.com/quillory/zh/notes.txt');
+
+-- 一个 Flash 动画和一个 RTF 格式的文本，各有自己的预览。
+
+INSERT INTO SoftType (TypeName, TypeIntro, FatherID)
+VALUES ('Flash 动画', '由 Flash 播放器播放的小动画',
+        (SELECT TypeID FROM SoftType WHERE TypeName = '多媒体'));
+
+INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro, SoftSize, SoftAddress, SoftVersion,
+                        SoftOS, SoftAuthor, SoftHomePage, SoftDownLoad)
+VALUES ('蓝色横幅',
+        (SELECT TypeID FROM SoftType WHERE TypeName = 'Flash 动画'),
+        '一个只有两帧的小 Flash 动画：蓝色的舞台上出现一个绿色方块。
+详细信息窗格会播放它，下面的按钮可以在更大的窗口中打开。',
+        0, 'samples/flash/banner.swf', '1.0', '任何有 Flash 播放器的系统', 'Quillory 开发组',
+        'http://www.example.com/quillory/', 'http://www.example.com/quillory/banner.swf');
+
+INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro, SoftSize, SoftAddress, SoftVersion,
+                        SoftOS, SoftAuthor, SoftHomePage, SoftDownLoad)
+VALUES ('格式化说明',
+        (SELECT TypeID FROM SoftType WHERE TypeName = '更新说明'),
+        '一个 RTF 格式的文本文件。
+详细信息窗格会按格式显示它，包括粗体、斜体和下划线。',
+        0, 'samples/rich/formatted.txt', '1.0', '任何系统', 'Quillory 开发组',
+        'http://www.example.com/quillory/', 'http://www.example.com/quillory/formatted.txt');

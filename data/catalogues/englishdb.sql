@@ -145,3 +145,27 @@ VALUES ('Quillory Release Notes',
 version to 1.22a, and the known problems.',
         1, 'samples/notes/release.txt', '1.22a', 'Any system', 'Quillory Team',
         'http://www.example.com/quillory/', 'http://www.example.com/quillory/release.txt');
+
+-- A Flash movie and a text in rich text format, each with a preview of its own.
+
+INSERT INTO SoftType (TypeName, TypeIntro, FatherID)
+VALUES ('Flash Movies', 'Small animations played by the Flash player',
+        (SELECT TypeID FROM SoftType WHERE TypeName = 'Multimedia'));
+
+INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro, SoftSize, SoftAddress, SoftVersion,
+                        SoftOS, SoftAuthor, SoftHomePage, SoftDownLoad)
+VALUES ('Blue Banner',
+        (SELECT TypeID FROM SoftType WHERE TypeName = 'Flash Movies'),
+        'A tiny Flash movie of two frames: a blue stage on which a green square
+appears. The detail pane plays it; the button below it opens a larger window.',
+        0, 'samples/flash/banner.swf', '1.0', 'Any system with a Flash player', 'Quillory Team',
+        'http://www.example.com/quillory/', 'http://www.example.com/quillory/banner.swf');
+
+INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro, SoftSize, SoftAddress, SoftVersion,
+                        SoftOS, SoftAuthor, SoftHomePage, SoftDownLoad)
+VALUES ('Formatted Notes',
+        (SELECT TypeID FROM SoftType WHERE TypeName = 'Release Notes'),
+        'A text file written in rich text format.
+The detail pane shows it formatted, with bold, italic and underlined words.',
+        0, 'samples/rich/formatted.txt', '1.0', 'Any system', 'Quillory Team',
+        'http://www.example.com/quillory/', 'http://www.example.com/quillory/formatted.txt');

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/CDCollects.h"
+#include "core/ConstValue.h"
 #include "platform/Volume.h"
 #include "support/TempDir.h"
 
@@ -126,6 +127,22 @@ TEST(CDSearch, LetterCaseIsIgnoredForEveryAlphabet) {
             << c.text << " / " << c.keyword;
 }
 
+// A listing far larger than one read, the keyword across every seam.
+TEST(CDSearch, FindsTheKeywordWhereverItLiesInALongListing) {
+    TempDir dir;
+    const std::string filler(256 * 1024 - 3, 'x');
+    for (const std::size_t shift : {0u, 1u, 2u, 3u, 5u, 8u}) {
+        for (const char* keyword : {"needle", "\xC3\xA9t\xC3\xA9"}) {
+            const std::string upper =
+                std::string(keyword) == "needle" ? "NEEDLE" : "\xC3\x89T\xC3\x89";
+            dir.write("CDCollects/Big.cdr", filler.substr(shift) + upper + filler + "\r\n");
+            EXPECT_EQ(core::SearchCDCollects(dir.folder() + "CDCollects", keyword).size(), 1u)
+                << shift << " " << keyword;
+            EXPECT_TRUE(core::SearchCDCollects(dir.folder() + "CDCollects", "needles").empty());
+        }
+    }
+}
+
 TEST(CDSearch, ReportsEachListingThatHoldsTheKeyword) {
     TempDir dir;
     dir.write("CDCollects/Games.cdr", "Doom\r\n\tDOOM.EXE\r\n");
@@ -141,12 +158,16 @@ TEST(CDSearch, ReportsEachListingThatHoldsTheKeyword) {
     EXPECT_TRUE(core::SearchCDCollects(dir.folder() + "CDCollects", "nothing").empty());
 }
 
-TEST(CDSearch, AListingThatIsNoUtf8StopsTheSearchNamingTheFile) {
+TEST(CDSearch, AListingThatIsNoUtf8StopsASearchBeyondAscii) {
     TempDir dir;
-    dir.write("CDCollects/Good.cdr", "a\r\n");
-    dir.write("CDCollects/Bad.cdr", "caf\xE9\r\n");
+    dir.write("CDCollects/Good.cdr", "caf\xC3\xA9\r\n");
+    dir.write("CDCollects/Bad.cdr", "Caf\xE9\r\n");
+    // ASCII keywords match the bytes as they are.
+    auto found = core::SearchCDCollects(dir.folder() + "CDCollects", "CAF");
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"Bad", "Good"}));
     try {
-        core::SearchCDCollects(dir.folder() + "CDCollects", "a");
+        core::SearchCDCollects(dir.folder() + "CDCollects", "\xC3\x89");
         ADD_FAILURE() << "no error";
     } catch (const core::CDListingError& e) {
         EXPECT_NE(std::string(e.what()).find("Bad.cdr"), std::string::npos) << e.what();

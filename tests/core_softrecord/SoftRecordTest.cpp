@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "core/ConstValue.h"
 #include "core/SoftRecord.h"
 #include "platform/Error.h"
 #include "support/CatalogueFixture.h"
@@ -190,13 +191,6 @@ TEST(SoftNameFromFileTest, DropsEveryOccurrenceOfTheExtension) {
         {"/a/dot.", "dot"},
     };
     for (const Case& c : cases) EXPECT_EQ(core::SoftNameFromFile(c.path), c.name) << c.path;
-}
-
-TEST(FolderPartTest, TakesTheTextBeforeTheLastSlash) {
-    EXPECT_EQ(core::FolderPart("/a/b/c.txt"), "/a/b");
-    EXPECT_EQ(core::FolderPart("/c.txt"), "");
-    EXPECT_EQ(core::FolderPart(" "), "");
-    EXPECT_EQ(core::FolderPart("/a/b/{Dir}"), "/a/b");
 }
 
 TEST(ReplaceAllTest, ReplacesEveryOccurrenceWithLetterCaseCounting) {

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "PreviewFixture.h"
@@ -179,6 +181,36 @@ TEST_F(ViewerTest, APictureThatCannotBeDecodedOpensEmptyAtItsFirstSizeWithTheErr
     EXPECT_TRUE(v.Image1->pixmap().isNull());
     QTest::keyClick(&v, Qt::Key_Escape);
     EXPECT_FALSE(v.isVisible());
+}
+
+TEST_F(ViewerTest, TheWallpaperCommandWritesTheBitmapAndNamesWhatItTriedWhereNoDesktopRuns) {
+    const std::string oldData = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    const std::string oldDesktop =
+        std::getenv("XDG_CURRENT_DESKTOP") ? std::getenv("XDG_CURRENT_DESKTOP") : "";
+    setenv("XDG_DATA_HOME", (dir.folder() + "data").c_str(), 1);
+    setenv("XDG_CURRENT_DESKTOP", "", 1);
+    TFrmSinglePic& v = open(savePicture(dir, "p.jpg", 320, 200));
+    v.N6->trigger();
+    const auto errors = prompter.textsOf(testing_support::Ask::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].contains("no supported desktop")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("gsettings") && errors[0].contains("xfconf-query") &&
+                errors[0].contains("plasma-apply-wallpaperimage"));
+    const QImage written(QString::fromStdString(dir.folder() + "data/Quillory/C_Back.bmp"), "BMP");
+    EXPECT_EQ(written.size(), QSize(320, 200));
+    EXPECT_TRUE(v.isVisible()) << "the viewer stays open";
+
+    // A picture that cannot be decoded writes nothing.
+    std::filesystem::remove(dir.folder() + "data/Quillory/C_Back.bmp");
+    dir.write("bad.jpg", "\xFF\xD8 broken");
+    v.FPicFile = QString::fromStdString(dir.folder() + "bad.jpg");
+    v.N6->trigger();
+    EXPECT_EQ(prompter.count(testing_support::Ask::Error), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.folder() + "data/Quillory/C_Back.bmp"));
+    setenv("XDG_DATA_HOME", oldData.c_str(), 1);
+    setenv("XDG_CURRENT_DESKTOP", oldDesktop.c_str(), 1);
+    if (oldData.empty()) unsetenv("XDG_DATA_HOME");
+    if (oldDesktop.empty()) unsetenv("XDG_CURRENT_DESKTOP");
 }
 
 // ---- opened from the detail pane ----

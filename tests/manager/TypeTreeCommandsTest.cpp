@@ -311,21 +311,21 @@ TEST_F(TypeTreeTest, NothingButSoftRowsIsDroppedOnTheTree) {
     clickType("Archivers");
     clickRow(0);
 
-    // A type dragged inside the tree, a text: refused.
+    // A type dragged inside the tree, a text, files from the file manager.
     QTreeWidget* tree = w.TreeSoftType;
     std::unique_ptr<QMimeData> typeDrag(tree->model()->mimeData({tree->model()->index(0, 0)}));
     QMimeData text;
     text.setText("Board");
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile("/tmp/a.bin")});
     for (const QMimeData* data :
          {static_cast<const QMimeData*>(typeDrag.get()), static_cast<const QMimeData*>(&text)}) {
         EXPECT_FALSE(dropOn(typeCentre("Board"), data));
     }
-    // Files from the file manager are the window's dropped files wherever
-    // they land: a file that is not there moves and asks nothing.
-    QMimeData files;
-    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir.folder() + "gone.bin"))});
+    // Files from outside go to the window's file drop, which ignores a file
+    // that does not exist; the tree takes nothing of them.
     dropOn(typeCentre("Board"), &files);
-    QApplication::processEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(gui::totalItemCount(tree), 5) << "no node without a record";
     EXPECT_EQ(treeCaptions(tree),
               QStringList({"Utilities", "Archivers", "Editors", "Games", "Board"}));

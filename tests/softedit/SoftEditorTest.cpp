@@ -389,8 +389,8 @@ TEST_F(SoftEditorTest, FilePickStartFolderAndATypedName) {
     for (const auto& asked : prompter.asked())
         if (asked.kind == Ask::OpenFile) folders.push_back(asked.extra);
     EXPECT_EQ(folders,
-              (std::vector<QString>{"/last/", QString::fromStdString(dir.folder() + "here"),
-                                    QString::fromStdString(dir.folder() + "here")}));
+              (std::vector<QString>{"/last/", QString::fromStdString(dir.folder() + "here/"),
+                                    QString::fromStdString(dir.folder() + "here/")}));
 }
 
 TEST_F(SoftEditorTest, PickingAFolderMarksTheAddressAndCancelKeepsTheBoxes) {

@@ -1,0 +1,188 @@
+// The detail pane's speed targets: the picture preview of a 6000 x 4000 JPEG
+// in a 185-pixel-wide pane (against a whole decode of the same file), and
+// the manager's start to the shown main window (against the same start when
+// it also loads the browser engine, which the manager leaves until the first
+// web or Flash preview).
+//
+//   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release
+//   cmake --build build-rel --target bench_preview && build-rel/bench/bench_preview
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QLibrary>
+#include <QPainter>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/Preview.h"
+#include "gui/Jpeg.h"
+#include "gui/Picture.h"
+#include "gui/Prompter.h"
+#include "gui/Shell.h"
+#include "gui/WebView.h"
+#include "manager/MainForm.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "bench_preview";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QApplication> instance = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        return std::make_unique<QApplication>(argc, argv);
+    }();
+    return *instance;
+}
+
+// Removed at exit; kept in a plain buffer that outlives every static object.
+char benchFolderName[4096];
+
+fs::path benchFolder() {
+    if (!benchFolderName[0]) {
+        std::string pattern = (fs::temp_directory_path() / "quillory-bench-XXXXXX").string();
+        if (pattern.size() >= sizeof benchFolderName || !mkdtemp(pattern.data()))
+            throw std::runtime_error("no temporary folder");
+        pattern.copy(benchFolderName, pattern.size());
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(fs::path(benchFolderName), ec);
+        });
+    }
+    return fs::path(benchFolderName);
+}
+
+// A 6000 x 4000 photo-like JPEG (gradients and shapes, so the coder has work).
+QString bigJpeg() {
+    static const QString file = [] {
+        QImage image(6000, 4000, QImage::Format_RGB32);
+        QPainter p(&image);
+        QLinearGradient sky(0, 0, 6000, 4000);
+        sky.setColorAt(0, QColor(30, 80, 160));
+        sky.setColorAt(1, QColor(250, 200, 120));
+        p.fillRect(image.rect(), sky);
+        for (int i = 0; i < 400; ++i) {
+            p.setBrush(QColor((i * 37) % 256, (i * 91) % 256, (i * 53) % 256));
+            p.drawEllipse((i * 137) % 6000, (i * 71) % 4000, 60 + i % 200, 40 + i % 150);
+        }
+        p.end();
+        const QString path = QString::fromStdString((benchFolder() / "big.jpg").string());
+        image.save(path, "JPG", 90);
+        return path;
+    }();
+    return file;
+}
+
+void BM_PicturePreview6000x4000In185Pane(benchmark::State& state) {
+    const QString file = bigJpeg();
+    for (auto _ : state) {
+        // As the detail pane loads it.
+        const gui::FittedPicture shown = gui::loadPictureFitted(file, [](QSize full) {
+            const auto place = core::FitPictureToPane(full.width(), full.height(), 185, 277);
+            return QSize(place->width, place->height);
+        });
+        benchmark::DoNotOptimize(shown.image.constBits());
+    }
+}
+BENCHMARK(BM_PicturePreview6000x4000In185Pane)->Unit(benchmark::kMillisecond);
+
+// The decoding alone, from memory, at 1/8.
+void BM_EighthDecode6000x4000(benchmark::State& state) {
+    QFile file(bigJpeg());
+    file.open(QIODevice::ReadOnly);
+    const QByteArray data = file.readAll();
+    for (auto _ : state) {
+        const gui::ScaledJpeg scaled = gui::decodeJpegDataScaled(data, QSize(185, 123));
+        benchmark::DoNotOptimize(scaled.image.constBits());
+    }
+}
+BENCHMARK(BM_EighthDecode6000x4000)->Unit(benchmark::kMillisecond);
+
+void BM_WholeDecode6000x4000(benchmark::State& state) {
+    const QString file = bigJpeg();
+    for (auto _ : state) {
+        const QImage image = gui::decodeJpegFile(file);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_WholeDecode6000x4000)->Unit(benchmark::kMillisecond);
+
+// Answers nothing: the start asks no question when the export root exists.
+class SilentPrompter : public gui::Prompter {
+public:
+    void showError(QWidget*, const QString&) override {}
+    void showMessage(QWidget*, const QString&) override {}
+    void confirmOk(QWidget*, const QString&) override {}
+    bool askYesNo(QWidget*, const QString&) override { return false; }
+    int askYesNoCancel(QWidget*, const QString&) override { return 0; }
+    std::optional<QString> inputText(QWidget*, const QString&, const QString&,
+                                     const QString&) override {
+        return std::nullopt;
+    }
+    QString chooseFolder(QWidget*, const QString&, const QString& start) override { return start; }
+    QString chooseOpenFile(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString chooseSaveFile(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    std::optional<QColor> chooseColour(QWidget*, const QColor&) override { return std::nullopt; }
+};
+
+class NoShell : public gui::Shell {
+public:
+    bool openPath(const QString&) override { return true; }
+    bool openAddress(const QString&) override { return true; }
+};
+
+// A copy of the built program folder with the detail pane shown.
+std::string programCopy() {
+    static const std::string folder = [] {
+        const fs::path copy = benchFolder() / "program";
+        fs::copy(QUILLORY_PROGRAM_DIR, copy, fs::copy_options::recursive);
+        std::ofstream ini(copy / "vostrel.ini", std::ios::trunc);
+        ini << "[Windows]\r\nIEWindow=1\r\nExportRootDir=" << copy.string() << "/\r\n";
+        return copy.string() + "/";
+    }();
+    return folder;
+}
+
+void startOnce(bool loadEngine) {
+    SilentPrompter prompter;
+    NoShell shell;
+    TFrmMain window(programCopy(), prompter, shell);
+    window.show();
+    QApplication::processEvents();
+    if (loadEngine) {
+        QLibrary module(QString::fromStdString(programCopy()) + gui::kWebViewModule);
+        if (!module.load()) throw std::runtime_error(module.errorString().toStdString());
+    }
+    benchmark::DoNotOptimize(window.isVisible());
+}
+
+void BM_ManagerStart(benchmark::State& state) {
+    app();
+    for (auto _ : state) startOnce(false);
+}
+BENCHMARK(BM_ManagerStart)->Unit(benchmark::kMillisecond);
+
+// Only the first load of the module costs anything; the figure of the first
+// iteration is what a start that loaded the engine would add.
+void BM_ManagerStartLoadingTheEngineModule(benchmark::State& state) {
+    app();
+    for (auto _ : state) startOnce(true);
+}
+BENCHMARK(BM_ManagerStartLoadingTheEngineModule)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,104 @@
+// An exported site opened in the real browser engine: its index page loads
+// the menu page, and a click on a soft type opens that type's list.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/HtmlExport.h"
+#include "core/QorIniAccess.h"
+#include "core/SoftTreeNode.h"
+#include "core/VostrelResource.h"
+#include "gui/WebView.h"
+#include "support/CatalogueFixture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A template whose menu page, once loaded, clicks the first soft type and
+// reports in the index page's title what the menu showed before and after.
+const char* kProbeTemplate = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8">
+<link rel="stylesheet" href="fav2.css"><script src="fav2.js"></script></head>
+<body>
+<Quillory>
+<script>
+window.addEventListener("load", function () {
+  var menu = document.getElementById("aMenu");
+  if (!menu) return;
+  var folders = menu.querySelectorAll(".topFolder");
+  var sub = document.getElementById(folders[0].id + "Sub");
+  var before = getComputedStyle(sub).display;
+  folders[0].click();
+  var after = getComputedStyle(sub).display;
+  var links = sub.querySelectorAll("a[target=right]").length;
+  window.top.document.title = ["menu", folders.length, before, after, links].join(" ");
+});
+</script>
+</body></html>
+)";
+
+QWidget* engineView(QWidget* host) {
+    for (QWidget* child : host->findChildren<QWidget*>())
+        if (QByteArray(child->metaObject()->className()) == "QWebEngineView") return child;
+    return nullptr;
+}
+
+TEST(ExportInBrowser, TheIndexPageShowsACollapsibleMenu) {
+    testing_support::TempDir dir;
+    const std::string app = dir.folder() + "app/";
+    const std::string site = dir.folder() + "site/";
+    fs::create_directories(site);
+    fs::create_directories(app);
+    fs::copy(fs::path(testing_support::programDir()) / "htmlresources", app + "htmlresources",
+             fs::copy_options::recursive);
+    fs::copy(fs::path(testing_support::programDir()) / "Language", app + "Language",
+             fs::copy_options::recursive);
+    const std::string probe = dir.write("probe.htm", kProbeTemplate);
+
+    catalogue_test::OpenCatalogue db(catalogue_test::makeCatalogue(
+        dir,
+        "INSERT INTO SoftType (TypeName, FatherID) VALUES ('Tools', 0);\n"
+        "INSERT INTO SoftType (TypeName, FatherID) VALUES ('Zip', 1);\n"
+        "INSERT INTO SoftType (TypeName, FatherID) VALUES ('Games', 0);\n"
+        "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro) VALUES ('Chess', 3, 'c');\n"
+        "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro) VALUES ('Unzip', 2, 'u');\n"));
+    core::TSoftTypeNode types;
+    core::LoadSoftTypes(types, db.data);
+    core::TQorIniAccess settings(app + "vostrel.ini");
+    settings.SetHtmlTemplate(probe);
+    const core::TVostrelResource resource(app);
+    core::ExportToHtml({db.data, types, settings, resource, app, {}}, 0, site);
+
+    QWidget window;
+    window.resize(800, 500);
+    std::unique_ptr<gui::WebView> view;
+    try {
+        view = gui::EngineWebViewFactory(QString::fromStdString(testing_support::programDir()))
+                   .create(&window);
+    } catch (const gui::WebViewError& e) {
+        FAIL() << e.what();
+    }
+    window.show();
+    view->widget()->resize(window.size());
+    view->showPage(QString::fromStdString(site + "index.htm"));
+    QWidget* engine = engineView(view->widget());
+    ASSERT_NE(engine, nullptr);
+
+    // Two top-level types, Games first; its list is closed until clicked and
+    // then shows its one soft as a link into the right-hand frame.
+    const bool reported = QTest::qWaitFor(
+        [&] { return engine->property("title").toString().startsWith("menu"); }, 60000);
+    EXPECT_TRUE(reported) << engine->property("title").toString().toStdString();
+    EXPECT_EQ(engine->property("title").toString(), "menu 2 none block 1");
+    view.reset();
+}
+
+}  // namespace
