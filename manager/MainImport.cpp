@@ -4,10 +4,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
-#include <QFileIconProvider>
-#include <QFileInfo>
-#include <QHash>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QSignalBlocker>
@@ -25,6 +24,7 @@
 #include "core/FolderImport.h"
 #include "gui/Prompter.h"
 #include "gui/TreeAdapter.h"
+#include "manager/FormTessik.h"
 #include "manager/MainForm.h"
 #include "platform/Error.h"
 #include "platform/Volume.h"
@@ -82,22 +82,6 @@ QIcon loadIconFile(const std::string& path) {
     return QIcon(qs(path));
 }
 
-// Expands the type's node with everything below it and selects it.
-void selectImportedType(QTreeWidget* tree, std::int64_t typeId) {
-    const int total = gui::totalItemCount(tree);
-    for (int i = 0; i < total; ++i) {
-        QTreeWidgetItem* item = gui::itemAtAbsoluteIndex(tree, i);
-        const core::TNodeData* data = gui::nodeData(item);
-        if (!data || data->TypeID != typeId || typeId == 0) continue;
-        std::function<void(QTreeWidgetItem*)> expand = [&](QTreeWidgetItem* node) {
-            node->setExpanded(true);
-            for (int c = 0; c < node->childCount(); ++c) expand(node->child(c));
-        };
-        expand(item);
-        tree->setCurrentItem(item);
-    }
-}
-
 // Takes drags of files from outside the program on every control of one
 // window; drags that start inside the program go their own way.
 class FileDropFilter : public QObject {
@@ -143,7 +127,7 @@ void TFrmMain::Menu_ImportFromaFileClick() {
     core::AddTrailingBackslash(folder);
     ImportFolder(folder, typeId);
     ReloadTypeTree();
-    selectImportedType(TreeSoftType, typeId);
+    SelectTypeByID(static_cast<int>(typeId));
 }
 
 void TFrmMain::ImportFolder(const std::string& Folder, std::int64_t TypeID) {
@@ -207,11 +191,20 @@ void TFrmMain::WMDropFiles(const QList<QUrl>& Files) {
     const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
     if (!isExistingFile(path)) return;
 
-    const std::string name = core::DroppedSoftName(path);
-    const std::int32_t size = core::GetFileSizeKB(path);
-    // The soft editor opens here once it is part of the manager.
-    (void)name;
-    (void)size;
+    // The editor in add mode, filled in before it shows; a dropped file
+    // always goes to the type selected in the tree.
+    {
+        TFrmSoftManage editor(*this);
+        editor.FMode = 1;
+        editor.EditSoftName->setText(QFile::decodeName(core::DroppedSoftName(path).c_str()));
+        editor.EditSoftAddress->setText(QFile::decodeName(path.c_str()));
+        editor.EditSoftSize->setText(QString::number(core::GetFileSizeKB(path)));
+        editor.FTypeName = data->TypeName;
+        editor.FTypeID = data->TypeID;
+        RsNode->Close();
+        editor.exec();
+    }
+    LoadSoftList();
 }
 
 // ---------------------------------------------------------------------------
@@ -321,19 +314,15 @@ void TFrmMain::ListFolderFiles(const std::string& Folder) {
     }
     Lbl_SoftType->setText(QString());
 
-    QFileIconProvider provider;
-    QHash<QString, QIcon> iconsByType;
     QIcon missing;
     QIcon directory;
     for (const std::string& name : names) {
         const std::string path = folder + name;
         QIcon icon;
+        // Only regular files are asked for their icon: nothing here opens
+        // anything else.
         if (isExistingFile(path)) {
-            const QFileInfo info(QFile::decodeName(path.c_str()));
-            const QString type = info.suffix().toLower();
-            auto found = iconsByType.find(type);
-            if (found == iconsByType.end()) found = iconsByType.insert(type, provider.icon(info));
-            icon = *found;
+            icon = GetFileIcon(path, true);
         } else {
             if (missing.isNull()) missing = loadIconFile(FAppDir + "icons/FileNotExists.ico");
             icon = missing;

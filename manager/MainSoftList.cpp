@@ -317,6 +317,7 @@ void TFrmMain::ListViewSoftDblClick() {
     if (core::HasDirTag(address)) {
         const std::string folder = core::FolderPart(address);
         PageControl1->setCurrentIndex(1);
+        SetFolderBoxFolder(folder);
         ListFolderFiles(folder);
         return;
     }

@@ -6,9 +6,13 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -18,8 +22,10 @@
 
 #include "core/FolderImport.h"
 #include "gui/TreeAdapter.h"
+#include "manager/FormTessik.h"
 #include "manager/ManagerFixture.h"
 #include "support/CatalogueFixture.h"
+#include "support/DialogDriver.h"
 
 namespace manager_tests {
 namespace {
@@ -302,6 +308,117 @@ TEST_F(ImportWindowTest, ADropWithNoTypeSelectedAsksForOne) {
     dropOn(w.ListViewSoft->currentView()->viewport(),
            {QUrl::fromLocalFile(QString::fromStdString(tree() + "one.txt"))});
     EXPECT_EQ(texts(Ask::ConfirmOk), QStringList({QString::fromStdString(message("Msg_SelNode"))}));
+}
+
+struct EditorCase {
+    const char* label;
+    std::string relative;  // below the home folder
+    std::size_t bytes;
+    const char* name;  // the name the editor proposes
+    const char* size;
+};
+
+class DropEditorTest : public ImportWindowTest, public testing::WithParamInterface<EditorCase> {};
+
+TEST_P(DropEditorTest, OneFileOpensTheEditorFilledInAndTheListShowsTheNewSoft) {
+    const EditorCase& c = GetParam();
+    catalogue("englishdb.mdb", kFourAndOne);
+    const std::string path = dir.write("home/" + c.relative, std::string(c.bytes, 'x'));
+    TFrmMain& w = start();
+    clickType("Archivers");
+
+    bool came = false;
+    QString name, address, size, typeName;
+    int mode = 0;
+    testing_support::whenModal<TFrmSoftManage>([&](TFrmSoftManage* e) {
+        came = true;
+        name = e->EditSoftName->text();
+        address = e->EditSoftAddress->text();
+        size = e->EditSoftSize->text();
+        typeName = e->EditTypeName->text();
+        mode = e->FMode;
+        QTest::keyClicks(e->MemoSoftIntro, "Dropped here");
+        testing_support::click(e->Btn_Ok);
+        if (e->isVisible()) e->close();
+    });
+    prompter.expect(Ask::Message);  // the editor's note that the soft was added
+    dropOn(w.ListViewSoft->currentView()->viewport(),
+           {QUrl::fromLocalFile(QString::fromStdString(path))});
+    QApplication::processEvents();
+
+    ASSERT_TRUE(came);
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(name, QString::fromUtf8(c.name));
+    EXPECT_EQ(address.toStdString(), path) << "the whole path arrives";
+    EXPECT_EQ(size, c.size);
+    EXPECT_EQ(typeName, "Archivers");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SoftDetail WHERE SoftChildID = 2 AND SoftIntro = "
+                    "'Dropped here'"),
+              1);
+    // The list shows the selected type's softs again, the new one among them.
+    EXPECT_EQ(listCaptions(), QStringList({QString::fromUtf8(c.name)}));
+    EXPECT_EQ(w.Lbl_SoftType->text(), "Archivers(1)");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DropEditorTest,
+    testing::Values(EditorCase{"Setup", "Tools/setup.exe", 1534999, "setup", "1534"},
+                    EditorCase{"DoubledExtension", "notes.txt.txt", 999, "notes", "0"},
+                    EditorCase{"NoExtension", "README", 12000, "README", "12"},
+                    EditorCase{"LongPath",
+                               std::string(120, 'a') + "/" + std::string(120, 'b') + "/" +
+                                   std::string(40, 'c') + ".dat",
+                               0, "cccccccccccccccccccccccccccccccccccccccc", "0"},
+                    EditorCase{"Chinese", "软件/中文工具.exe", 2000, "中文工具", "2"}),
+    [](const testing::TestParamInfo<EditorCase>& info) { return info.param.label; });
+
+TEST_F(ImportWindowTest, ADropInFolderModeFilesUnderTheLastSelectedTypeAndStaysInFolderMode) {
+    catalogue("englishdb.mdb", kFourAndOne);
+    const std::string path = dir.write("home/Work/tool.zip", "zip");
+    TFrmMain& w = start();
+    clickType("Editors");
+    openFolderBoxEntry("Work");
+    ASSERT_EQ(w.FListMode, 2);
+
+    QString typeName;
+    testing_support::whenModal<TFrmSoftManage>([&](TFrmSoftManage* e) {
+        typeName = e->EditTypeName->text();
+        testing_support::click(e->Btn_Cancel);
+        if (e->isVisible()) e->close();
+    });
+    dropOn(w.DirectoryListBox1->viewport(), {QUrl::fromLocalFile(QString::fromStdString(path))});
+    QApplication::processEvents();
+    EXPECT_EQ(typeName, "Editors");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SoftDetail"), 0) << "cancelled";
+    // The refill lists the type's softs (none) while the mode stays.
+    EXPECT_EQ(listCaptions(), QStringList());
+    EXPECT_EQ(w.Lbl_SoftType->text(), "Editors(0)");
+    EXPECT_EQ(w.FListMode, 2);
+}
+
+TEST_F(ImportWindowTest, DoubleClickingAFolderSoftShowsItsFolderOnTheExplorerTab) {
+    dir.write("home/Games/doom.exe", "");
+    dir.write("home/Games/quake.exe", "");
+    const std::string games = (dir.path() / "home" / "Games").string();
+    catalogue("englishdb.mdb", std::string(kFourAndOne) +
+                                   "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftAddress) "
+                                   "VALUES ('All games', 2, '" +
+                                   games + "/{Dir}');\n");
+    TFrmMain& w = start();
+    clickType("Archivers");
+    ASSERT_EQ(listCaptions(), QStringList({"All games"}));
+    QAbstractItemView* view = w.ListViewSoft->currentView();
+    const QPoint at = view->visualRect(w.ListViewSoft->model()->index(0, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+
+    EXPECT_EQ(w.PageControl1->currentWidget(), w.Btn_Explore);
+    EXPECT_EQ(w.FolderBoxFolder(), games);
+    ASSERT_NE(w.DirectoryListBox1->currentItem(), nullptr);
+    EXPECT_EQ(w.DirectoryListBox1->currentItem()->text(), "Games");
+    EXPECT_EQ(listCaptions(), QStringList({"doom.exe", "quake.exe"}));
+    EXPECT_EQ(w.FListMode, 2);
 }
 
 // ---------------------------------------------------------------------------
