@@ -200,29 +200,37 @@ QIcon folderIcon() {
     return QIcon(pixmap);
 }
 
-// The tree alone: emptied, the cache loaded and the tree built into a real
-// tree view, as each window does at its start.
+// The tree alone: the cache loaded and the tree built into a new tree view,
+// as each window does at its start.
 void BM_TypeTreeIntoTreeView(benchmark::State& state, core::TreeStyle style) {
     application();
     OpenCatalogue db(fixture().manager.folder() + "englishdb.mdb");
-    QTreeWidget view;
-    view.resize(233, 377);
-    view.show();
     const QIcon icon = folderIcon();
-    gui::TreeAdapter adapter(
-        &view, style == core::TreeStyle::CdBrowser ? gui::TreeAdapter::IconSource{}
-                                                   : [&icon](int) { return icon; });
     core::TSoftTypeNode cache;
+    int nodes = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        auto view = std::make_unique<QTreeWidget>();
+        view->resize(233, 377);
+        view->show();
+        gui::TreeAdapter adapter(
+            view.get(), style == core::TreeStyle::CdBrowser ? gui::TreeAdapter::IconSource{}
+                                                            : [&icon](int) { return icon; });
+        state.ResumeTiming();
         core::ReloadTypeTree({adapter, cache, style, &db.data});
-        benchmark::DoNotOptimize(view.topLevelItemCount());
+        state.PauseTiming();
+        nodes = gui::totalItemCount(view.get());
+        view.reset();
+        state.ResumeTiming();
     }
-    state.counters["nodes"] = gui::totalItemCount(&view);
+    state.counters["nodes"] = nodes;
 }
 BENCHMARK_CAPTURE(BM_TypeTreeIntoTreeView, Manager, core::TreeStyle::Manager)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK_CAPTURE(BM_TypeTreeIntoTreeView, CdBrowser, core::TreeStyle::CdBrowser)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // The CD browser's former tree build: after the types, one query per type
 // for its softs. Into a plain list of nodes, so only the queries count.
@@ -239,6 +247,22 @@ public:
 private:
     std::vector<std::unique_ptr<core::TNodeData>> records_;
 };
+
+// The catalogue's part alone: the queries and the build, into a plain list.
+void BM_TypeTreeIntoNodeList(benchmark::State& state, core::TreeStyle style) {
+    OpenCatalogue db(fixture().manager.folder() + "englishdb.mdb");
+    core::TSoftTypeNode cache;
+    NodeList tree;
+    for (auto _ : state) {
+        core::ReloadTypeTree({tree, cache, style, &db.data});
+        benchmark::DoNotOptimize(tree.size());
+    }
+    state.counters["nodes"] = static_cast<double>(tree.size());
+}
+BENCHMARK_CAPTURE(BM_TypeTreeIntoNodeList, Manager, core::TreeStyle::Manager)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TypeTreeIntoNodeList, CdBrowser, core::TreeStyle::CdBrowser)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CdTreeOneQueryPerType(benchmark::State& state) {
     OpenCatalogue db(fixture().manager.folder() + "englishdb.mdb");
@@ -275,7 +299,7 @@ void BM_ManagerStart(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ManagerStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManagerStart)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_CdBrowserStart(benchmark::State& state) {
     application();
@@ -287,11 +311,12 @@ void BM_CdBrowserStart(benchmark::State& state) {
         QApplication::processEvents();
         if (prompter.errors) state.SkipWithError("the CD browser reported an error");
         state.PauseTiming();
+        state.counters["nodes"] = gui::totalItemCount(form->TreeSoftType);
         form.reset();
         QApplication::processEvents();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CdBrowserStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CdBrowserStart)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

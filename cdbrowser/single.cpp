@@ -204,10 +204,9 @@ void TFrmSingleMain::doFormShow() {
     FTypeNodes = std::make_unique<core::TSoftTypeNode>();
 
     treeAdapter_ = std::make_unique<gui::TreeAdapter>(TreeSoftType);
-    core::ReloadTypeTree({*treeAdapter_, *FTypeNodes, core::TreeStyle::CdBrowser, &RsNode});
     // Captions can be edited in place; the edit changes only what is shown.
-    for (QTreeWidgetItemIterator it(TreeSoftType); *it; ++it)
-        (*it)->setFlags((*it)->flags() | Qt::ItemIsEditable);
+    treeAdapter_->setExtraItemFlags(Qt::ItemIsEditable);
+    core::ReloadTypeTree({*treeAdapter_, *FTypeNodes, core::TreeStyle::CdBrowser, &RsNode});
 
     const platform::ProfileFile ini(FAppDir + "soft.ini");
     FRootDir = ini.ReadString("Power", "RootDir", "None");

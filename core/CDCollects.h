@@ -62,8 +62,6 @@ using ScanProgress = std::function<void(std::string_view name)>;
 // read throws CDScanError.
 platform::TextTree ScanCDFolder(const std::string& folder, const ScanProgress& progress = {});
 
-// True when the text is well-formed UTF-8.
-bool IsValidUtf8(std::string_view text);
 // The text lower-cased character by character (Unicode simple lower case);
 // the text must be valid UTF-8.
 std::string LowerUtf8(std::string_view text);
@@ -91,8 +89,5 @@ std::string HtmlEscape(std::string_view text);
 // between two of them.
 std::string CDSearchPage(std::string_view pageTop, const std::vector<std::string>& found,
                          const std::string& heading, const std::string& notFound);
-
-// The whole content of a file; throws FileError naming it.
-std::string ReadWholeFile(const std::string& fileName);
 
 }  // namespace core

@@ -101,13 +101,12 @@ void CopyFileByStream(const std::string& source, const std::string& destination)
 }
 
 std::int32_t GetFileSizeKB(const std::string& fileName) {
-    if (!isExistingFile(fileName)) return 0;
-    // Opened for reading and writing as the size was always taken: a file
-    // that cannot be opened so (read-only, no rights) gives 0.
-    platform::UniqueFd file(::open(fileName.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!file.valid()) return 0;
+    // The size comes from the file system without opening the file, so a
+    // read-only file (every file on a CD-ROM) has its true size. A file that
+    // cannot be sized (missing, a folder, a folder we may not search) gives 0.
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return 0;
+    if (::stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0)
+        return 0;
     const auto kilobytes = static_cast<std::uint64_t>(info.st_size) / 1000;
     constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
     return static_cast<std::int32_t>(kilobytes > kMax ? kMax : kilobytes);
@@ -152,6 +151,77 @@ std::vector<std::string> GetFileList(const std::string& mask) {
     // Names compare without regard to letter case, as the original file
     // system did: "*.cdr" also finds "B.CDR".
     return platform::FindFiles(folder, pattern, true);
+}
+
+std::string ReadWholeFile(const std::string& fileName) {
+    const platform::UniqueFd file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    const int fd = file.get();
+    const auto fail = [&](int error) {
+        throw platform::FileError("Cannot read file \"" + fileName + "\". " + std::strerror(error) +
+                                  ".");
+    };
+    if (!file.valid()) fail(errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) fail(errno);
+    if (S_ISDIR(info.st_mode)) fail(EISDIR);
+    std::string content;
+    if (info.st_size > 0) content.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        if (n == 0) break;
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+    return content;
+}
+
+bool IsValidUtf8(std::string_view text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        // Eight ASCII bytes at a time.
+        if (i + 8 <= n) {
+            std::uint64_t block;
+            std::memcpy(&block, s + i, 8);
+            if ((block & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length;
+        char32_t min;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+            min = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            min = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            min = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + length > n) return false;
+        char32_t c = b & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80) return false;
+            c = (c << 6) | (s[i + k] & 0x3F);
+        }
+        if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        i += length;
+    }
+    return true;
 }
 
 }  // namespace core

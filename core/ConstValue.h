@@ -27,8 +27,9 @@ void AddTrailingBackslash(std::string& path);
 // destination cannot be created or written.
 void CopyFileByStream(const std::string& source, const std::string& destination);
 
-// The size in K (bytes / 1000, truncated); 0 for a missing file, a folder,
-// or a file that cannot be opened for reading and writing. Never throws.
+// The size in K (bytes / 1000, truncated), taken from the file system
+// without opening the file, so read-only files are sized too; 0 for a
+// missing file, a folder, or a file that cannot be sized. Never throws.
 std::int32_t GetFileSizeKB(const std::string& fileName);
 
 // The relative-path rule: when Path begins with Base (letter case counts),
@@ -47,5 +48,11 @@ std::string GetVolumeLabel(const std::string& drive);
 // The names of the files matching a mask "folder/pattern", hidden ones
 // included, folders left out; empty when nothing matches.
 std::vector<std::string> GetFileList(const std::string& mask);
+
+// The whole content of a file; throws platform::FileError naming it.
+std::string ReadWholeFile(const std::string& fileName);
+
+// True when the bytes are valid UTF-8 (the catalogue's text encoding).
+bool IsValidUtf8(std::string_view text);
 
 }  // namespace core

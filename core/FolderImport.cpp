@@ -115,7 +115,10 @@ void WalkFolderImport(const std::string& folder, std::int64_t typeId, ImportSink
 
 std::int64_t CatalogueImportSink::InsertSoftType(const std::string& typeName,
                                                  std::int64_t fatherId) {
-    connection_.Execute(kImportTypeStatement, {typeName, typeName, fatherId});
+    if (!insertType_)
+        insertType_ =
+            std::make_unique<platform::PreparedCommand>(connection_, kImportTypeStatement);
+    insertType_->Execute({typeName, typeName, fatherId});
     // The key the database gave the row just inserted: no other program
     // inserts types, so it is the largest key as well.
     return connection_.LastInsertId();
@@ -123,8 +126,10 @@ std::int64_t CatalogueImportSink::InsertSoftType(const std::string& typeName,
 
 void CatalogueImportSink::InsertSoft(const std::string& softName, std::int64_t typeId,
                                      const std::string& address, std::int32_t sizeKB) {
-    connection_.Execute(kImportSoftStatement,
-                        {softName, typeId, address, static_cast<std::int64_t>(sizeKB)});
+    if (!insertSoft_)
+        insertSoft_ =
+            std::make_unique<platform::PreparedCommand>(connection_, kImportSoftStatement);
+    insertSoft_->Execute({softName, typeId, address, static_cast<std::int64_t>(sizeKB)});
 }
 
 ImportCounts ImportFolder(platform::Connection& connection, const std::string& folder,

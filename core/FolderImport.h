@@ -8,15 +8,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/Database.h"
 #include "platform/Error.h"
-
-namespace platform {
-class Connection;
-}
 
 namespace core {
 
@@ -86,6 +84,9 @@ public:
 
 private:
     platform::Connection& connection_;
+    // Each statement is compiled at its first use and run for every row.
+    std::unique_ptr<platform::PreparedCommand> insertType_;
+    std::unique_ptr<platform::PreparedCommand> insertSoft_;
 };
 
 // The statement texts the catalogue sink runs.

@@ -227,27 +227,6 @@ std::string ChooseHtmlTemplate(const TQorIniAccess& settings, const std::string&
     return appDir + std::string(kFallbackTemplate);
 }
 
-std::string ReadTemplateFile(const std::string& fileName) {
-    platform::UniqueFd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) {
-        throw platform::FileError("Cannot read " + quoted(fileName) + ": " + systemReason(errno) +
-                                  ".");
-    }
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw platform::FileError("Cannot read " + quoted(fileName) + ": " +
-                                      systemReason(errno) + ".");
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    return text;
-}
-
 void WriteTextFile(const std::string& fileName, std::string_view text) {
     writeBytes(fileName, NormalizeLineEnds(text));
 }
@@ -398,7 +377,7 @@ std::vector<SoftMenuEntry> ExportSoftPages(const HtmlExportContext& ctx, const s
         const std::string softId = std::to_string(data.FieldAsInteger("SoftID"));
 
         if (!labels) labels = ctx.labels ? *ctx.labels : SoftPageLabels::Read(ctx.resource);
-        if (!pageTemplate) pageTemplate.emplace(ReadTemplateFile(templateFile));
+        if (!pageTemplate) pageTemplate.emplace(ReadWholeFile(templateFile));
         const std::string table = NormalizeLineEnds(SoftPageTable(row, exportSet, *labels, folder));
         writeBytes(folder + "soft" + softId + ".htm", pageTemplate->fill(table));
 
@@ -489,7 +468,7 @@ std::string BuildHtmlTypeMenu(const HtmlExportContext& ctx, std::int32_t fatherI
 void ExportToHtml(const HtmlExportContext& outer, std::int32_t fatherId,
                   const std::string& folder) {
     const std::string templateText =
-        ReadTemplateFile(ChooseHtmlTemplate(outer.settings, outer.appDir));
+        ReadWholeFile(ChooseHtmlTemplate(outer.settings, outer.appDir));
     // The labels are read once for all pages of the export.
     const SoftPageLabels labels = SoftPageLabels::Read(outer.resource);
     HtmlExportContext ctx = outer;

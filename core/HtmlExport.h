@@ -65,9 +65,6 @@ std::string EncodeHrefQuotes(std::string_view address);
 // exists, otherwise the fallback template in the program folder.
 std::string ChooseHtmlTemplate(const TQorIniAccess& settings, const std::string& appDir);
 
-// The whole file; throws platform::FileError naming it when it cannot be read.
-std::string ReadTemplateFile(const std::string& fileName);
-
 // Writes the text in the generated files' form (NormalizeLineEnds), creating
 // or replacing the file. Throws platform::FileError naming the file when it
 // cannot be created or written (a full disk included).

@@ -16,13 +16,13 @@ namespace {
 
 constexpr const char* kLoadTypesQuery = "SELECT * FROM SoftType ORDER BY TypeID DESC";
 constexpr const char* kSoftsOfTypeQuery = "SELECT * FROM SoftDetail WHERE SoftChildID = ?";
-// Every soft in one query, grouped by type; within a type in the order the
-// query of one type returns them (by key, the order of its index). A row
+// Every soft in one pass over the table, in key order: the order in which
+// the query of one type returns its softs (the order of its index). A row
 // whose SoftChildID is no whole number matches no type's query and is left
 // out here too.
-constexpr const char* kSoftsByTypeQuery =
+constexpr const char* kAllSoftsQuery =
     "SELECT SoftID, SoftName, SoftChildID FROM SoftDetail "
-    "WHERE typeof(SoftChildID) = 'integer' ORDER BY SoftChildID, SoftID";
+    "WHERE typeof(SoftChildID) = 'integer' ORDER BY SoftID";
 
 // Brackets a rebuild so a view can suspend painting, also when it fails.
 class UpdateScope {
@@ -48,22 +48,25 @@ private:
     platform::DataSet& data_;
 };
 
-std::int32_t parseKey(const std::string& text) {
-    std::int32_t value = 0;
+// A key of the cache. The cache holds the table's whole numbers as the
+// database gave them; one that does not fit the record's 32-bit key gives
+// nothing, and its row is left out of the tree like an orphan. Text that is
+// no number at all means the cache is damaged.
+std::optional<std::int32_t> parseKey(const std::string& text) {
+    std::int64_t value = 0;
     const char* first = text.data();
     const char* last = first + text.size();
     const auto [ptr, ec] = std::from_chars(first, last, value);
-    if (first == last || ec != std::errc() || ptr != last) {
+    if (first == last || ptr != last ||
+        (ec != std::errc() && ec != std::errc::result_out_of_range)) {
         throw platform::Error("The type cache holds \"" + text + "\", which is no type key.");
     }
-    return value;
+    if (ec != std::errc() || value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+    return static_cast<std::int32_t>(value);
 }
 
-std::int32_t toKey(std::int64_t value, const char* field) {
-    if (value < INT32_MIN || value > INT32_MAX) {
-        throw platform::DbError(std::string("The field \"") + field + "\" holds " +
-                                std::to_string(value) + ", which is out of the key range.");
-    }
+std::optional<std::int32_t> toKey(std::int64_t value) {
+    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
     return static_cast<std::int32_t>(value);
 }
 
@@ -95,23 +98,47 @@ public:
     };
 
     explicit SoftsByType(platform::DataSet& data) {
-        data.Close();
-        data.SetCommandText(kSoftsByTypeQuery);
-        data.Open();
-        CloseScope closeScope(data);
-        const int n = data.RecordCount();
-        softs_.reserve(static_cast<std::size_t>(n));
-        for (int row = 0; row < n; ++row) {
-            const std::int64_t typeId = data.FieldAsInteger("SoftChildID");
-            // A type key is a 32-bit number: no type holds such a soft.
-            if (typeId >= INT32_MIN && typeId <= INT32_MAX) {
-                const std::int32_t softId = toKey(data.FieldAsInteger("SoftID"), "SoftID");
-                if (groups_.empty() || groups_.back().typeId != typeId)
-                    groups_.push_back({static_cast<std::int32_t>(typeId), softs_.size()});
-                softs_.push_back({softId, data.FieldAsString("SoftName")});
+        // Read in key order, then grouped by type with a counting pass, so
+        // each type keeps the key order; no lookup through the index.
+        std::vector<std::int32_t> typeOf;
+        std::vector<Soft> read;
+        {
+            data.Close();
+            data.SetCommandText(kAllSoftsQuery);
+            data.Open();
+            CloseScope closeScope(data);
+            const int n = data.RecordCount();
+            typeOf.reserve(static_cast<std::size_t>(n));
+            read.reserve(static_cast<std::size_t>(n));
+            for (int row = 0; row < n; ++row) {
+                // A type key is a 32-bit number: no type holds a soft whose
+                // SoftChildID does not fit, and a soft whose key does not fit
+                // is left out.
+                const auto typeId = toKey(data.FieldAsInteger("SoftChildID"));
+                const auto softId = toKey(data.FieldAsInteger("SoftID"));
+                if (typeId && softId) {
+                    typeOf.push_back(*typeId);
+                    read.push_back({*softId, data.FieldAsString("SoftName")});
+                }
+                data.Next();
             }
-            data.Next();
         }
+        std::vector<std::int32_t> types(typeOf);
+        std::sort(types.begin(), types.end());
+        types.erase(std::unique(types.begin(), types.end()), types.end());
+        groups_.resize(types.size());
+        std::vector<std::size_t> fill(types.size() + 1, 0);
+        std::vector<std::size_t> groupOf(typeOf.size());
+        for (std::size_t i = 0; i < typeOf.size(); ++i) {
+            groupOf[i] = static_cast<std::size_t>(
+                std::lower_bound(types.begin(), types.end(), typeOf[i]) - types.begin());
+            ++fill[groupOf[i] + 1];
+        }
+        std::partial_sum(fill.begin(), fill.end(), fill.begin());
+        for (std::size_t g = 0; g < types.size(); ++g) groups_[g] = {types[g], fill[g]};
+        softs_.resize(read.size());
+        for (std::size_t i = 0; i < read.size(); ++i)
+            softs_[fill[groupOf[i]]++] = std::move(read[i]);
     }
 
     Range of(std::int32_t typeId) const {
@@ -152,7 +179,7 @@ public:
 
     IdIndex(const std::vector<std::int32_t>& ids, const std::vector<std::uint32_t>& ascending)
         : ids_(ids), ascending_(ascending) {
-        const std::size_t n = ids.size();
+        const std::size_t n = ascending.size();
         if (n == 0) return;
         const std::int32_t low = ids[ascending.front()];
         const std::int32_t high = ids[ascending.back()];
@@ -203,20 +230,30 @@ void buildTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node
 
     std::vector<std::int32_t> ids(n);
     std::vector<std::int32_t> fathers(n);
+    std::vector<bool> keysFit(n, true);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> textSizes(n);
     for (std::size_t i = 0; i < n; ++i) {
-        ids[i] = parseKey(cache.TypeIDs[i]);
-        fathers[i] = parseKey(cache.FatherIDs[i]);
+        const auto id = parseKey(cache.TypeIDs[i]);
+        const auto father = parseKey(cache.FatherIDs[i]);
+        keysFit[i] = id && father;
+        ids[i] = id.value_or(0);
+        fathers[i] = father.value_or(0);
         textSizes[i] = {static_cast<std::uint32_t>(cache.TypeNames[i].size()),
                         static_cast<std::uint32_t>(cache.TypeIntros[i].size())};
     }
 
     // Siblings stand in ascending TypeID order. The cache comes in descending
     // order from the load query, so reversing it is the common case.
-    std::vector<std::uint32_t> order(n);
-    std::iota(order.begin(), order.end(), 0u);
+    // Entries whose keys do not fit stay out of it, and so out of the tree.
+    std::vector<std::uint32_t> order;
+    order.reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (keysFit[i]) order.push_back(i);
+    }
     bool descending = true;
-    for (std::size_t i = 1; i < n && descending; ++i) descending = ids[i - 1] > ids[i];
+    for (std::size_t k = 1; k < order.size() && descending; ++k) {
+        descending = ids[order[k - 1]] > ids[order[k]];
+    }
     if (descending) {
         std::reverse(order.begin(), order.end());
     } else {
@@ -235,6 +272,7 @@ void buildTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node
     std::vector<std::uint32_t> childStart(n + 1, 0);
     std::vector<std::uint32_t> roots;
     for (std::size_t i = 0; i < n; ++i) {
+        if (!keysFit[i]) continue;
         if (fathers[i] == fatherId) {
             parentOf[i] = kTop;
         } else if (const std::uint32_t p = indexOfId.find(fathers[i]); p != IdIndex::kNone) {
@@ -383,8 +421,10 @@ void AppendSoftNodes(const TypeTreeContext& ctx, TypeTree::Node node, std::int32
         const int n = data.RecordCount();
         softs.reserve(static_cast<std::size_t>(n));
         for (int row = 0; row < n; ++row) {
-            const std::int32_t softId = toKey(data.FieldAsInteger("SoftID"), "SoftID");
-            softs.emplace_back(softId, data.FieldAsString("SoftName"));
+            // A soft whose key does not fit the record is left out.
+            if (const auto softId = toKey(data.FieldAsInteger("SoftID"))) {
+                softs.emplace_back(*softId, data.FieldAsString("SoftName"));
+            }
             data.Next();
         }
     }

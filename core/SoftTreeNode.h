@@ -88,12 +88,15 @@ void LoadSoftTypes(TSoftTypeNode& cache, platform::DataSet& data);
 // browser style each type holds first its softs (in the reverse of the order
 // AppendSoftNodes' query returns them), then its sub-types; the softs of all
 // types are read in one query. Types whose chain of parents does not reach
-// fatherId (a parent that is gone, or a circle) are not shown. The work grows
-// linearly with the number of types, and any depth is fine.
+// fatherId (a parent that is gone, or a circle) are not shown, and neither
+// is a row whose TypeID or FatherID does not fit a 32-bit key, nor anything
+// below it. The work grows linearly with the number of types, and any depth
+// is fine.
 void BuildTypeTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node parent);
 
 // CD browser style: appends the softs of one type below its node, in the
-// reverse of the order the query returns them.
+// reverse of the order the query returns them. A soft whose SoftID does not
+// fit a 32-bit key is left out.
 void AppendSoftNodes(const TypeTreeContext& ctx, TypeTree::Node node, std::int32_t typeId);
 
 // Clears the tree, reloads the cache and builds the tree from the top level.

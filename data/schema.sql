@@ -1,17 +1,19 @@
 -- The catalogue: soft types in a tree and the softs filed under them.
 -- Keys are numbered by the database from 1 and never reused; every text
--- column holds a value, the empty text by default.
+-- column holds a value, the empty text by default. Type and soft names
+-- compare without regard to the letter case of A to Z, as LIKE does;
+-- addresses compare exactly, as paths do.
 
 CREATE TABLE SoftType (
     TypeID    INTEGER PRIMARY KEY AUTOINCREMENT,
-    TypeName  TEXT NOT NULL DEFAULT '',
+    TypeName  TEXT NOT NULL DEFAULT '' COLLATE NOCASE,
     TypeIntro TEXT NOT NULL DEFAULT '',
     FatherID  INTEGER NOT NULL DEFAULT 0
 );
 
 CREATE TABLE SoftDetail (
     SoftID       INTEGER PRIMARY KEY AUTOINCREMENT,
-    SoftName     TEXT NOT NULL DEFAULT '',
+    SoftName     TEXT NOT NULL DEFAULT '' COLLATE NOCASE,
     SoftChildID  INTEGER NOT NULL DEFAULT 0,
     SoftIntro    TEXT NOT NULL DEFAULT '',
     SoftSize     INTEGER NOT NULL DEFAULT 0,

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -92,6 +93,16 @@ bool decodeInto(Decoder& d, const unsigned char* data, unsigned long size, QImag
     jpeg_create_decompress(&d.cinfo);
     jpeg_mem_src(&d.cinfo, data, size);
     jpeg_read_header(&d.cinfo, TRUE);
+    // A few bytes of header can ask for gigabytes: refuse it before any
+    // memory is taken for it.
+    if (static_cast<std::uint64_t>(d.cinfo.image_width) * d.cinfo.image_height > kMaxJpegPixels) {
+        std::snprintf(d.errors.message, sizeof d.errors.message,
+                      "the picture is too large (%u x %u pixels; at most %llu million pixels are "
+                      "shown)",
+                      d.cinfo.image_width, d.cinfo.image_height,
+                      static_cast<unsigned long long>(kMaxJpegPixels / 1000000));
+        return false;
+    }
     if (fullSize)
         *fullSize =
             QSize(static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height));

@@ -15,6 +15,10 @@ public:
     using platform::Error::Error;
 };
 
+// The largest picture decoded, in pixels; a larger one gives a JpegError
+// before any memory is taken for it.
+inline constexpr unsigned long long kMaxJpegPixels = 200'000'000;
+
 QImage decodeJpegFile(const QString& fileName);
 QImage decodeJpegData(const QByteArray& data, const QString& nameForErrors = {});
 

@@ -2,6 +2,7 @@
 
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <utility>
 
 namespace gui {
 
@@ -45,14 +46,23 @@ int totalItemCount(const QTreeWidget* tree) {
 TreeAdapter::TreeAdapter(QTreeWidget* tree, IconSource icons)
     : tree_(tree), icons_(std::move(icons)) {}
 
-void TreeAdapter::Clear() { tree_->clear(); }
+TreeAdapter::~TreeAdapter() { qDeleteAll(pending_); }
+
+void TreeAdapter::Clear() {
+    qDeleteAll(pending_);
+    pending_.clear();
+    tree_->clear();
+}
 
 core::TypeTree::Node TreeAdapter::AppendChild(Node parent, const std::string& caption,
                                               std::unique_ptr<core::TNodeData> data) {
     auto* item = new TypeTreeItem(std::move(data));
     item->setText(0, QString::fromStdString(caption));
+    if (extraFlags_) item->setFlags(item->flags() | extraFlags_);
     if (parent)
         static_cast<QTreeWidgetItem*>(parent)->addChild(item);
+    else if (updateDepth_ > 0)
+        pending_.append(item);
     else
         tree_->addTopLevelItem(item);
     return static_cast<QTreeWidgetItem*>(item);
@@ -78,7 +88,16 @@ void TreeAdapter::BeginUpdate() {
 }
 
 void TreeAdapter::EndUpdate() {
-    if (updateDepth_ > 0 && --updateDepth_ == 0) tree_->setUpdatesEnabled(true);
+    if (updateDepth_ > 0 && --updateDepth_ == 0) {
+        attachPending();
+        tree_->setUpdatesEnabled(true);
+    }
+}
+
+void TreeAdapter::attachPending() {
+    if (pending_.isEmpty()) return;
+    const QList<QTreeWidgetItem*> items = std::exchange(pending_, {});
+    tree_->addTopLevelItems(items);
 }
 
 }  // namespace gui

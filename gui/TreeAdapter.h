@@ -43,6 +43,12 @@ public:
     // list); without it no picture is set.
     using IconSource = std::function<QIcon(int)>;
     explicit TreeAdapter(QTreeWidget* tree, IconSource icons = {});
+    ~TreeAdapter() override;
+    TreeAdapter(const TreeAdapter&) = delete;
+    TreeAdapter& operator=(const TreeAdapter&) = delete;
+
+    // Flags every new item gets besides the usual ones.
+    void setExtraItemFlags(Qt::ItemFlags flags) { extraFlags_ = flags; }
 
     void Clear() override;
     Node AppendChild(Node parent, const std::string& caption,
@@ -52,9 +58,17 @@ public:
     void EndUpdate() override;
 
 private:
+    // Puts the top-level items made during an update into the tree.
+    void attachPending();
+
     QTreeWidget* tree_;
     IconSource icons_;
+    Qt::ItemFlags extraFlags_;
     int updateDepth_ = 0;
+    // During an update, new top-level items and everything below them are
+    // built outside the tree and put in at its end in one step: a tree
+    // view takes a thousand items at once far faster than one by one.
+    QList<QTreeWidgetItem*> pending_;
 };
 
 }  // namespace gui

@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
-#include <QStackedLayout>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -12,6 +11,7 @@
 
 #include "core/CDCollects.h"
 #include "core/ConstValue.h"
+#include "core/HtmlExport.h"
 #include "gui/Prompter.h"
 #include "manager/MainForm.h"
 #include "platform/Profile.h"
@@ -207,9 +207,8 @@ void TFrmMain::Menu_DeleteCataLogClick() {
 void TFrmMain::PopupMenuCDPopup() { BuildAddNewCDMenu(); }
 
 void TFrmMain::BuildAddNewCDMenu() {
-    const QList<QAction*> old = Menu_AddNewCD->actions();
+    // The menu owns its items: clearing it frees them.
     Menu_AddNewCD->clear();
-    qDeleteAll(old);
     for (const std::string& drive : core::ListCDDrives()) {
         const std::string caption = core::CDDriveCaption(drive, core::GetVolumeLabel(drive));
         QAction* item = Menu_AddNewCD->addAction(Menu_BurnCDR->icon(), qs(caption));
@@ -303,8 +302,5 @@ void TFrmMain::ShowCDSearchPage(const std::string& page) {
     const std::string path = FAppDir + "temp.htm";
     platform::ReplaceFileContent(path, page);
     RichEdit1->hide();
-    IEWindow->show();
-    IEWindow->raise();
-    if (auto* stack = qobject_cast<QStackedLayout*>(Panel2->layout()))
-        stack->setCurrentWidget(IEWindow);
+    NavigateIEWindow(path);
 }

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,6 +23,7 @@
 #include <QStackedLayout>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolBar>
@@ -293,18 +295,30 @@ private:
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-// Upper-cases a to z only, as the list's compare routine wants.
-int compareText(const std::string& a, const std::string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char ca = static_cast<unsigned char>(a[i]);
-        unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (ca >= 'a' && ca <= 'z') ca = static_cast<unsigned char>(ca - 'a' + 'A');
-        if (cb >= 'a' && cb <= 'z') cb = static_cast<unsigned char>(cb - 'a' + 'A');
-        if (ca != cb) return ca < cb ? -1 : 1;
+// The left pane's designed width.
+constexpr int kLeftPaneWidth = 185;
+
+// Makes every tab of a page control show whole within a width: no scroll
+// arrows, narrow padding, and where the captions are still too wide, a
+// smaller font for the tabs alone.
+void fitTabs(QTabWidget* tabs, int width) {
+    QTabBar* bar = tabs->tabBar();
+    tabs->setUsesScrollButtons(false);
+    bar->setElideMode(Qt::ElideNone);
+    bar->setExpanding(false);
+    bar->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { padding: 3px 4px; margin-right: 1px; border: 1px solid #a0a0a0; "
+        "border-bottom: none; border-top-left-radius: 3px; border-top-right-radius: 3px; "
+        "background: #e2e2e2; }"
+        "QTabBar::tab:selected { background: palette(base); }"));
+    QFont font = tabs->font();
+    const int designed = font.pixelSize() > 0 ? font.pixelSize() : 12;
+    for (int pixels = designed; pixels >= 8; --pixels) {
+        font.setPixelSize(pixels);
+        bar->setFont(font);
+        if (bar->sizeHint().width() <= width) break;
     }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
+    tabs->setCurrentIndex(tabs->currentIndex());
 }
 
 }  // namespace
@@ -389,8 +403,10 @@ void TFrmMain::CreateComponents() {
     TreeSoftType->setSelectionMode(QAbstractItemView::SingleSelection);
     TreeSoftType->setSelectionBehavior(QAbstractItemView::SelectRows);
     TreeSoftType->setMouseTracking(true);
-    TreeSoftType->setDragEnabled(true);
+    // Types are never dragged; softs are dropped on them from the list.
+    TreeSoftType->setDragEnabled(false);
     TreeSoftType->setAcceptDrops(true);
+    TreeSoftType->setDragDropMode(QAbstractItemView::DropOnly);
     TreeSoftType->setIconSize(QSize(16, 16));
     TreeSoftType->setContextMenuPolicy(Qt::CustomContextMenu);
     softTreeLayout->addWidget(TreeSoftType);
@@ -494,7 +510,7 @@ void TFrmMain::CreateComponents() {
     Btn_ZoomFlash->hide();
 
     Splitter2->setSizes({300, 185});
-    Splitter1->setSizes({185, 365});
+    Splitter1->setSizes({kLeftPaneWidth, 365});
     Splitter1->setStretchFactor(1, 1);
     Splitter2->setStretchFactor(0, 1);
 
@@ -516,7 +532,10 @@ void TFrmMain::CreateComponents() {
     setStatusBar(StatusBar);
 
     // Events of the controls.
-    connect(TreeSoftType, &QTreeWidget::currentItemChanged, this,
+    // The selection, not the current item, is what the handler follows: a
+    // click makes an item current before it selects it, and tabbing into
+    // the tree makes one current without selecting it.
+    connect(TreeSoftType, &QTreeWidget::itemSelectionChanged, this,
             [this] { guard([this] { TreeSoftTypeChange(); }); });
     connect(TreeSoftType, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         PopMenuTree->popup(TreeSoftType->viewport()->mapToGlobal(pos));
@@ -541,7 +560,7 @@ void TFrmMain::CreateComponents() {
                 if (QMenu* menu = listViewSoftMenu()) menu->popup(globalPos);
             });
     connect(ListViewSoft, &TSoftListView::captionEdited, this,
-            [this] { guard([this] { ListViewSoftEdited(); }); });
+            [this](int row) { guard([this, row] { ListViewSoftEdited(row); }); });
     ListViewSoft->installEventFilter(this);
     PageControl1->installEventFilter(this);
     Btn_CDImage->installEventFilter(this);
@@ -864,8 +883,8 @@ void TFrmMain::ReloadTypeTree() {
 }
 
 QTreeWidgetItem* TFrmMain::SelectedTypeNode() const {
-    QTreeWidgetItem* item = TreeSoftType->currentItem();
-    return item && item->isSelected() ? item : nullptr;
+    const QList<QTreeWidgetItem*> items = TreeSoftType->selectedItems();
+    return items.isEmpty() ? nullptr : items.first();
 }
 
 void TFrmMain::RestoreTreeSelection() {
@@ -971,12 +990,33 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == ImgPre && type == QEvent::MouseButtonRelease) {
         guard([this] { ImgPreClick(); });
     } else if (TreeSoftType && watched == TreeSoftType->viewport()) {
-        if (type == QEvent::MouseButtonPress)
-            guard([this] { TreeSoftTypeMouseDown(); });
-        else if (type == QEvent::DragMove)
-            guard([this] { TreeSoftTypeDragOver(); });
-        else if (type == QEvent::Drop)
-            guard([this] { TreeSoftTypeDragDrop(); });
+        // Drops on the tree go only through its own handlers: the view's
+        // drop handling never sees them.
+        if (type == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            guard([this, mouse] { TreeSoftTypeMouseDown(mouse); });
+            // A press on empty space keeps the selection as it is.
+            if (!TreeSoftType->itemAt(mouse->position().toPoint())) return true;
+        } else if (type == QEvent::DragEnter || type == QEvent::DragMove) {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            drag->ignore();
+            guard([this, drag] { TreeSoftTypeDragOver(drag); });
+            return true;
+        } else if (type == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const bool accepted = isSoftListDrag(drop->mimeData());
+            guard([this, drop] { TreeSoftTypeDragDrop(drop); });
+            // A copy, never a move: the list must not take the rows out itself.
+            if (accepted) {
+                drop->setDropAction(Qt::CopyAction);
+                drop->accept();
+            } else {
+                drop->ignore();
+            }
+            return true;
+        } else if (type == QEvent::DragLeave) {
+            return true;
+        }
     } else if (TreeView_CDList && watched == TreeView_CDList->viewport() &&
                type == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
@@ -998,12 +1038,17 @@ void TFrmMain::ApplyLanguage() {
     auto text = [this](const char* section, const QString& key) {
         return qs(FResource->ReadText(section, key.toStdString()));
     };
+    // Captions show exactly as the language file writes them: an '&' is
+    // doubled so that it is not taken for a mnemonic.
+    auto caption = [&text](const char* section, const QString& key) {
+        return text(section, key).replace('&', QStringLiteral("&&"));
+    };
     for (const MenuEntry& entry : menuEntries_) {
         if (entry.action) {
             if (entry.action->text() != "-")
-                entry.action->setText(text("Menus", entry.action->objectName()));
+                entry.action->setText(caption("Menus", entry.action->objectName()));
         } else if (entry.submenu) {
-            entry.submenu->setTitle(text("Menus", entry.submenu->objectName()));
+            entry.submenu->setTitle(caption("Menus", entry.submenu->objectName()));
         }
     }
     for (QObject* button : toolButtons_) {
@@ -1014,9 +1059,10 @@ void TFrmMain::ApplyLanguage() {
             separator->setToolTip(hint);
         }
     }
-    Btn_ZoomFlash->setText(text("Buttons", Btn_ZoomFlash->objectName()));
+    Btn_ZoomFlash->setText(caption("Buttons", Btn_ZoomFlash->objectName()));
     for (int i = 0; i < PageControl1->count(); ++i)
-        PageControl1->setTabText(i, text("Buttons", PageControl1->widget(i)->objectName()));
+        PageControl1->setTabText(i, caption("Buttons", PageControl1->widget(i)->objectName()));
+    fitTabs(PageControl1, kLeftPaneWidth - 4);
 
     static const char* const kColumnKeys[] = {"Lbl_SoftName", "Lbl_SoftVersion", "Lbl_SoftSize",
                                               "Lbl_SoftAuthor", "Lbl_SoftHomePage"};
@@ -1129,41 +1175,3 @@ void TFrmMain::setStatusPanelText(int panel, const QString& text) {
 }
 
 void TFrmMain::StatusBarMouseMove() { StatusBar->setToolTip(statusPanelText(0)); }
-
-void TFrmMain::FormResize() {
-    // Each row's text of the sort column is taken once, not at every compare.
-    const int rows = ListViewSoft->rowCount();
-    if (rows < 2) return;
-    std::vector<std::string> keys;
-    keys.reserve(static_cast<std::size_t>(rows));
-    for (int row = 0; row < rows; ++row) keys.push_back(sortKey(row));
-    ListViewSoft->sortRows([&keys](int a, int b) {
-        return compareText(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]);
-    });
-}
-
-void TFrmMain::ListViewSoftResize() { FormResize(); }
-
-std::string TFrmMain::sortKey(int row) const {
-    return (SortColumn == 0 ? ListViewSoft->caption(row)
-                            : ListViewSoft->subItem(row, SortColumn - 1))
-        .toStdString();
-}
-
-int TFrmMain::ListViewSoftCompare(int item1, int item2) const {
-    return compareText(sortKey(item1), sortKey(item2));
-}
-
-void TFrmMain::TreeSoftTypeChange() {
-    FListMode = 1;
-    const core::TNodeData* data = gui::nodeData(SelectedTypeNode());
-    setStatusPanelText(0, data ? qs(data->TypeIntro) : QString());
-    // Listing the softs of a type below the top level belongs to the soft
-    // list commands; until then the list is only emptied.
-    ListViewSoft->clear();
-}
-
-void TFrmMain::ListViewSoftColumnClick(int column) {
-    SortColumn = column;
-    FormResize();
-}

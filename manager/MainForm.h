@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,11 +19,16 @@
 #include "core/SoftTreeNode.h"
 #include "core/VostrelResource.h"
 #include "gui/WebView.h"
+#include "gui/FileIcons.h"
 #include "manager/SoftListView.h"
 #include "platform/Database.h"
 
 class QAction;
 class QComboBox;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
+class QMouseEvent;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -226,16 +232,16 @@ public slots:
 
     void Btn_CDImageResize();
     void Btn_CDImageShow();
-    void TreeSoftTypeDragOver();
-    void TreeSoftTypeDragDrop();
-    void TreeSoftTypeMouseDown();
+    void TreeSoftTypeDragOver(QDragMoveEvent* event);
+    void TreeSoftTypeDragDrop(QDropEvent* event);
+    void TreeSoftTypeMouseDown(QMouseEvent* event);
     void DirectoryListBox1Change();
     void TreeView_CDListChange();
     void TreeView_CDListMouseDown(Qt::MouseButton button, const QPoint& position);
     void ListViewSoftChange();
     void ListViewSoftColumnClick(int column);
     void ListViewSoftDblClick();
-    void ListViewSoftEdited();
+    void ListViewSoftEdited(int row);
     void Btn_ZoomFlashClick();
     void ImgPreClick();
     void PopMenuTreePopup();
@@ -283,8 +289,38 @@ public:
     // Routines and state of each command group, defined in the group's file.
 
     // -- soft list (MainSoftList.cpp) --
+    // Fills the list: with an empty statement the softs of the type selected
+    // in the tree, otherwise the rows of the statement (whole SoftDetail
+    // rows), its values bound to its '?' placeholders.
+    void LoadSoftList(const std::string& statement = std::string(),
+                      const platform::DbParams& params = {});
+    // The desktop's small icon of an existing file.
+    QIcon GetFileIcon(const std::string& fileName, bool Small);
+    // Where GetFileIcon takes its icons from (the desktop's by default).
+    void setFileIconProvider(std::unique_ptr<gui::FileIconProvider> provider);
+    gui::FileIconProvider& fileIconProvider();
+    // Opens the home page of the first soft of that name.
+    void OpenSoftHomePage(const std::string& softName);
+    // Removes the rows whose softs are filed under one of the types.
+    void RemoveSoftRowsOfTypes(const std::vector<std::int32_t>& typeIds);
 
+private:
+    std::unique_ptr<gui::FileIconCache> fileIcons_;
+    // The rows whose softs are filed under a type, as last listed.
+    static constexpr int kSoftTypeRole = Qt::UserRole + 1;
+    // A caption as the catalogue holds it, to go back to after a failed rename.
+    static constexpr int kStoredCaptionRole = Qt::UserRole + 2;
+
+public:
     // -- type tree commands (MainTypeTree.cpp) --
+    // Inserts a type whose introduction is its name; returns its key.
+    int InsertSoftType(const std::string& TypeName, int FatherID);
+    // Expands the node of that type with everything below it and selects it.
+    void SelectTypeByID(int TypeID);
+    // Deletes a type's softs, all types below it with their softs, and the type.
+    void DeleteSoftTypeTree(int TypeID);
+    // True when a drag carries rows of this window's soft list.
+    bool isSoftListDrag(const QMimeData* data) const;
 
     // -- view settings (MainViewSettings.cpp) --
     // Makes the window a stay-on-top window or an ordinary one, in place:
@@ -292,6 +328,8 @@ public:
     void setStaysOnTop(bool on);
 
     // -- soft editor commands (MainSoftEdit.cpp) --
+    // Opens the soft editor in add mode for a type, then lists that type anew.
+    void OpenNewSoftDialog(const std::string& typeName, std::int32_t typeId);
 
     // -- previews (MainPreview.cpp) --
     // Shows a local file in IEWindow and brings IEWindow to the front: a

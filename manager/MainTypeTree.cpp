@@ -1,14 +1,186 @@
 // Type tree commands: adding, renaming, describing and deleting soft types,
 // and dropping a soft on a type.
 
+#include <QDropEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include "core/SoftStatements.h"
+#include "core/TypeTreeCommands.h"
+#include "gui/Prompter.h"
+#include "gui/TreeAdapter.h"
 #include "manager/MainForm.h"
 
-void TFrmMain::TreeSoftTypeDragOver() {}
-void TFrmMain::TreeSoftTypeDragDrop() {}
-void TFrmMain::TreeSoftTypeMouseDown() {}
-void TFrmMain::PopMenuTreePopup() {}
-void TFrmMain::Menu_AddRootClick() {}
-void TFrmMain::Menu_TessikTypeClick() {}
-void TFrmMain::Menu_DeleteSoftTypeClick() {}
-void TFrmMain::Menu_EditSoftTypeClick() {}
-void TFrmMain::Menu_ModiSoftTypeIntroClick() {}
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+constexpr const char* kEditTypeFailed = "Something wrong when edit the data in database!";
+
+void expandWithDescendants(QTreeWidgetItem* item) {
+    item->setExpanded(true);
+    for (int i = 0; i < item->childCount(); ++i) expandWithDescendants(item->child(i));
+}
+
+// The parent's key, 0 for a top-level node.
+int parentTypeId(QTreeWidgetItem* node) {
+    const core::TNodeData* parent = node ? gui::nodeData(node->parent()) : nullptr;
+    return parent ? parent->TypeID : 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Routines
+
+int TFrmMain::InsertSoftType(const std::string& TypeName, int FatherID) {
+    return core::InsertSoftType(*ADOConnection1, *RsNode, TypeName, FatherID);
+}
+
+void TFrmMain::SelectTypeByID(int TypeID) {
+    if (TypeID == 0) return;
+    for (QTreeWidgetItemIterator it(TreeSoftType); *it; ++it) {
+        const core::TNodeData* data = gui::nodeData(*it);
+        if (!data || data->TypeID != TypeID) continue;
+        expandWithDescendants(*it);
+        for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent()) up->setExpanded(true);
+        TreeSoftType->setCurrentItem(*it);
+        TreeSoftType->scrollToItem(*it);
+    }
+}
+
+void TFrmMain::DeleteSoftTypeTree(int TypeID) {
+    // Rows of softs that are gone leave the list, also when a later
+    // statement fails.
+    std::vector<std::int32_t> emptied;
+    try {
+        core::DeleteSoftTypeTree(*ADOConnection1, *RsNode, TypeID,
+                                 [&emptied](std::int32_t type) { emptied.push_back(type); });
+    } catch (...) {
+        RemoveSoftRowsOfTypes(emptied);
+        throw;
+    }
+    RemoveSoftRowsOfTypes(emptied);
+}
+
+bool TFrmMain::isSoftListDrag(const QMimeData* data) const { return ListViewSoft->isOwnDrag(data); }
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void TFrmMain::Menu_AddRootClick() {
+    const std::optional<QString> answer = prompter_.inputText(
+        this, qs(FResource->ReadText("Messages", "Msg_EnterType")), QString(), QString());
+    if (!answer || answer->isEmpty()) return;
+    // Beside the selected type; with none selected (an empty catalogue, or
+    // just after a top-level type was added) the new type is a top-level one.
+    const int fatherId = parentTypeId(SelectedTypeNode());
+    core::Run(*ADOConnection1, core::InsertTypeStatement(answer->toStdString(), fatherId));
+    ReloadTypeTree();
+    SelectTypeByID(fatherId);
+}
+
+void TFrmMain::Menu_TessikTypeClick() {
+    QTreeWidgetItem* node = SelectedTypeNode();
+    const core::TNodeData* data = gui::nodeData(node);
+    if (!data) return;
+    const std::optional<QString> answer = prompter_.inputText(
+        this, qs(FResource->ReadText("Messages", "Msg_EnterType")), QString(), QString());
+    if (!answer || answer->isEmpty()) return;
+    const int id = data->TypeID;
+    InsertSoftType(answer->toStdString(), id);
+    ReloadTypeTree();
+    SelectTypeByID(id);
+}
+
+void TFrmMain::Menu_EditSoftTypeClick() {
+    QTreeWidgetItem* node = SelectedTypeNode();
+    core::TNodeData* data = gui::nodeData(node);
+    if (!data) return;
+    const QString old = node->text(0);
+    const std::optional<QString> answer = prompter_.inputText(
+        this, qs(FResource->ReadText("Messages", "Msg_NewType")), QString(), old);
+    if (!answer || answer->isEmpty() || *answer == old) return;
+    try {
+        const std::string name = answer->toStdString();
+        core::Run(*ADOConnection1, core::RenameTypeStatement(name, data->TypeID));
+        node->setText(0, *answer);
+        data->TypeName = name;
+    } catch (const std::exception&) {
+        prompter_.showMessage(this, QString::fromLatin1(kEditTypeFailed));
+    }
+}
+
+void TFrmMain::Menu_ModiSoftTypeIntroClick() {
+    core::TNodeData* data = gui::nodeData(SelectedTypeNode());
+    if (!data) return;
+    const QString old = qs(data->TypeIntro);
+    const std::optional<QString> answer =
+        prompter_.inputText(this, qs(FResource->ReadText("Messages", "Msg_Intro")), QString(), old);
+    if (!answer || answer->isEmpty() || *answer == old) return;
+    const std::string intro = answer->toStdString();
+    core::Run(*ADOConnection1, core::TypeIntroStatement(intro, data->TypeID));
+    data->TypeIntro = intro;
+}
+
+void TFrmMain::Menu_DeleteSoftTypeClick() {
+    QTreeWidgetItem* node = SelectedTypeNode();
+    const core::TNodeData* data = gui::nodeData(node);
+    if (!data) return;
+    // The Yes/No box has no other way out than its two buttons: closing it
+    // answers No.
+    if (!prompter_.askYesNo(this, qs(FResource->ReadText("Messages", "Msg_DelNode")))) return;
+    const int parentId = parentTypeId(node);
+    DeleteSoftTypeTree(data->TypeID);
+    ReloadTypeTree();
+    SelectTypeByID(parentId);
+}
+
+// ---------------------------------------------------------------------------
+// Mouse, pop-up and dropping a soft on a type
+
+void TFrmMain::TreeSoftTypeMouseDown(QMouseEvent* event) {
+    if (event->button() != Qt::RightButton) return;
+    QTreeWidgetItem* item = TreeSoftType->itemAt(event->position().toPoint());
+    if (!item) return;
+    TreeSoftType->setCurrentItem(item);
+    Lbl_SoftType->setText(item->text(0));
+}
+
+void TFrmMain::PopMenuTreePopup() {
+    if (!SelectedTypeNode() && TreeSoftType->topLevelItemCount() > 0)
+        TreeSoftType->setCurrentItem(TreeSoftType->topLevelItem(0));
+}
+
+void TFrmMain::TreeSoftTypeDragOver(QDragMoveEvent* event) {
+    // Only softs dragged from the list; nothing else is dropped on a type.
+    if (!isSoftListDrag(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    QTreeWidgetItem* item = TreeSoftType->itemAt(event->position().toPoint());
+    if (item && !item->parent()) expandWithDescendants(item);
+}
+
+void TFrmMain::TreeSoftTypeDragDrop(QDropEvent* event) {
+    if (!isSoftListDrag(event->mimeData())) return;
+    QTreeWidgetItem* target = TreeSoftType->itemAt(event->position().toPoint());
+    const core::TNodeData* targetData = gui::nodeData(target);
+    if (!targetData || !target->parent()) return;
+    const core::TNodeData* selected = gui::nodeData(SelectedTypeNode());
+    if (!selected || selected->TypeID == targetData->TypeID) return;
+    const int row = ListViewSoft->selectedRow();
+    if (row < 0) return;
+    if (!prompter_.askYesNo(this, qs(FResource->ReadText("Messages", "Msg_ConfimMove")))) return;
+    bool ok = false;
+    const qint64 softId = ListViewSoft->subItem(row, 5).toLongLong(&ok);
+    if (!ok)
+        throw platform::Error("The row \"" + ListViewSoft->caption(row).toStdString() +
+                              "\" holds no soft key.");
+    core::Run(*ADOConnection1, core::MoveSoftStatement(targetData->TypeID, softId));
+    TreeSoftType->setCurrentItem(target);
+}

@@ -37,6 +37,7 @@ TFrmSinglePic::TFrmSinglePic(gui::Prompter* prompter, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     // A raised outer and a lowered inner bevel of one pixel each.
     Panel1 = new QFrame(this);
     Panel1->setObjectName("Panel1");
@@ -53,6 +54,9 @@ TFrmSinglePic::TFrmSinglePic(gui::Prompter* prompter, QWidget* parent)
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setMouseTracking(true);
     Image1->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The window's size rules the picture's, never the other way round.
+    Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    Image1->setMinimumSize(0, 0);
     Image1->installEventFilter(this);
     panelLayout->addWidget(Image1);
 

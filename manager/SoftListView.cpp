@@ -1,9 +1,11 @@
 #include "manager/SoftListView.h"
 
 #include <QAbstractItemDelegate>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QMimeData>
 #include <QStackedLayout>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -11,9 +13,38 @@
 #include <numeric>
 #include <vector>
 
+namespace {
+
+// Names the list its rows were dragged from, so a drop target can tell a
+// drag of soft rows from anything else dragged over it.
+QByteArray dragIdentity(const TSoftListView* list) {
+    return QByteArray::number(QCoreApplication::applicationPid()) + ":" +
+           QByteArray::number(reinterpret_cast<quintptr>(list));
+}
+
+class SoftRowModel : public QStandardItemModel {
+public:
+    SoftRowModel(int rows, int columns, TSoftListView* list)
+        : QStandardItemModel(rows, columns, list), list_(list) {}
+
+    QStringList mimeTypes() const override {
+        return QStandardItemModel::mimeTypes() << TSoftListView::dragFormat();
+    }
+    QMimeData* mimeData(const QModelIndexList& indexes) const override {
+        QMimeData* data = QStandardItemModel::mimeData(indexes);
+        if (data) data->setData(TSoftListView::dragFormat(), dragIdentity(list_));
+        return data;
+    }
+
+private:
+    TSoftListView* list_;
+};
+
+}  // namespace
+
 TSoftListView::TSoftListView(QWidget* parent)
     : QWidget(parent),
-      model_(new QStandardItemModel(0, kColumnCount, this)),
+      model_(new SoftRowModel(0, kColumnCount, this)),
       report_(new QTreeView(this)),
       icons_(new QListView(this)),
       stack_(new QStackedLayout(this)) {
@@ -60,7 +91,8 @@ TSoftListView::TSoftListView(QWidget* parent)
 void TSoftListView::prepareView(QAbstractItemView* view) {
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Captions are renamed in place: F2, or a click on the selected row.
+    view->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     view->setDragEnabled(true);
     view->setMouseTracking(true);
     view->viewport()->setCursor(Qt::PointingHandCursor);
@@ -112,7 +144,7 @@ void TSoftListView::clear() { model_->removeRows(0, model_->rowCount()); }
 int TSoftListView::addRow(const QString& caption, const QStringList& subItems, const QIcon& icon) {
     QList<QStandardItem*> cells;
     auto* first = new QStandardItem(icon, caption);
-    first->setEditable(false);
+    first->setEditable(true);
     cells << first;
     for (int i = 0; i < kSubItemCount; ++i) {
         auto* cell = new QStandardItem(i < subItems.size() ? subItems[i] : QString());
@@ -191,12 +223,24 @@ void TSoftListView::setColours(const QColor& background, const QColor& text) {
         p.setColor(QPalette::Base, background);
         p.setColor(QPalette::Text, text);
         view->setPalette(p);
+        // The report view's style sheet gives its viewport a palette of its
+        // own, which no longer follows the view's.
+        QPalette v = view->viewport()->palette();
+        v.setColor(QPalette::Base, background);
+        v.setColor(QPalette::Text, text);
+        view->viewport()->setPalette(v);
     }
 }
 
 QColor TSoftListView::backgroundColour() const { return report_->palette().color(QPalette::Base); }
 
 QColor TSoftListView::textColour() const { return report_->palette().color(QPalette::Text); }
+
+QString TSoftListView::dragFormat() { return QStringLiteral("application/x-quillory-soft-rows"); }
+
+bool TSoftListView::isOwnDrag(const QMimeData* data) const {
+    return data && data->data(dragFormat()) == dragIdentity(this);
+}
 
 void TSoftListView::sortRows(const std::function<int(int, int)>& compare) {
     const int n = rowCount();
@@ -210,8 +254,9 @@ void TSoftListView::sortRows(const std::function<int(int, int)>& compare) {
     for (int row : selectedRows()) selected[static_cast<std::size_t>(row)] = true;
 
     std::vector<QList<QStandardItem*>> rows;
-    rows.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) rows.push_back(model_->takeRow(0));
+    // Taken from the end, so no row is moved while the others are taken.
+    rows.resize(static_cast<std::size_t>(n));
+    for (int i = n - 1; i >= 0; --i) rows[static_cast<std::size_t>(i)] = model_->takeRow(i);
     for (int index : order) model_->appendRow(rows[static_cast<std::size_t>(index)]);
 
     selectionModel()->clearSelection();

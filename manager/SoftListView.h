@@ -13,6 +13,7 @@
 class QAbstractItemView;
 class QItemSelectionModel;
 class QListView;
+class QMimeData;
 class QStackedLayout;
 class QStandardItemModel;
 class QTreeView;
@@ -64,6 +65,11 @@ public:
     QColor backgroundColour() const;
     QColor textColour() const;
 
+    // True when drag data comes from this list's rows.
+    bool isOwnDrag(const QMimeData* data) const;
+    // The format of that drag data.
+    static QString dragFormat();
+
     // Sorts the rows with a compare routine on row indexes (negative when
     // the first row comes first); equal rows keep their order. The
     // selection follows its rows.
@@ -74,7 +80,8 @@ signals:
     void rowDoubleClicked(int row);
     void columnClicked(int column);
     void contextMenuRequested(const QPoint& globalPos);
-    // A caption edited in place has been committed.
+    // A caption edited in place has been committed; the model holds the new
+    // text.
     void captionEdited(int row);
 
 private:

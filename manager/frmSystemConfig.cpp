@@ -199,7 +199,7 @@ void TFrmConfig::SpeedButton2Click() {
         QStringLiteral("Html Template File (*.htm *.html)"));
     if (file.isEmpty()) return;
     const std::string path = file.toStdString();
-    if (core::HasTemplateTag(core::ReadTemplateFile(path))) {
+    if (core::HasTemplateTag(core::ReadWholeFile(path))) {
         EditTemplateFile->setText(file);
     } else {
         owner_.prompter().confirmOk(

@@ -9,6 +9,7 @@
 #include "manager/FormPicsIntro.h"
 #include "manager/FrmSoftDetail.h"
 #include "manager/MainForm.h"
+#include "manager/ProgramStart.h"
 #include "manager/SinglePicForm.h"
 #include "platform/Process.h"
 
@@ -32,7 +33,16 @@ int VostrelMain(int argc, char** argv) {
 
     // Creating the main window runs its creation code; showing it runs its
     // first showing, with the export-root check, while the splash stands.
-    auto mainWindow = std::make_unique<TFrmMain>(platform::ProgramFolder(), prompter, shell);
+    // Without its folder the manager finds nothing it ships with: the error
+    // is shown and the program ends.
+    const std::optional<std::string> folder =
+        FindProgramFolder(prompter, FrmAbout, [] { return platform::ProgramFolder(); });
+    if (!folder) {
+        delete FrmAbout;
+        FrmAbout = nullptr;
+        return 1;
+    }
+    auto mainWindow = std::make_unique<TFrmMain>(*folder, prompter, shell);
     mainWindow->show();
 
     auto picsIntro = std::make_unique<TFrmPicsIntro>();

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -14,9 +16,6 @@ namespace platform {
 
 namespace {
 
-// How long a statement waits for another program (the manager and the
-// quick-add tool share the file) before it gives up.
-constexpr int kBusyTimeoutMs = 5000;
 // Pages kept in memory, in KiB when negative.
 constexpr const char* kCacheSizePragma = "PRAGMA cache_size = -65536";
 
@@ -118,6 +117,33 @@ std::size_t countStatements(std::string_view sql) {
     return count;
 }
 
+// Set while a command text is being compiled. Compiling applies some
+// settings at once (a PRAGMA, even one that a syntax error follows), so the
+// authorizer refuses PRAGMA, ATTACH and DETACH there; the layer's own set-up
+// runs outside and is not affected.
+thread_local bool compilingCommandText = false;
+
+class CommandTextScope {
+public:
+    CommandTextScope() { compilingCommandText = true; }
+    ~CommandTextScope() { compilingCommandText = false; }
+    CommandTextScope(const CommandTextScope&) = delete;
+    CommandTextScope& operator=(const CommandTextScope&) = delete;
+};
+
+extern "C" int authorizeCommandText(void*, int action, const char*, const char*, const char*,
+                                    const char*) {
+    if (!compilingCommandText) return SQLITE_OK;
+    switch (action) {
+        case SQLITE_PRAGMA:
+        case SQLITE_ATTACH:
+        case SQLITE_DETACH:
+            return SQLITE_DENY;
+        default:
+            return SQLITE_OK;
+    }
+}
+
 [[noreturn]] void refuseSecondStatement(std::string_view commandText) {
     throw DbError(withStatement(
         "Only one statement can be run at a time; the text holds more than one.", commandText));
@@ -135,8 +161,18 @@ Statement prepareOne(sqlite3* db, std::string_view commandText) {
     while (pos < end) {
         sqlite3_stmt* raw = nullptr;
         const char* tail = nullptr;
-        const int rc = sqlite3_prepare_v2(db, pos, static_cast<int>(end - pos), &raw, &tail);
+        int rc = SQLITE_OK;
+        {
+            const CommandTextScope scope;
+            rc = sqlite3_prepare_v2(db, pos, static_cast<int>(end - pos), &raw, &tail);
+        }
         Statement stmt(raw);
+        if (rc == SQLITE_AUTH) {
+            throw DbError(withStatement(
+                "A command text may not change the connection's settings or attach a database "
+                "(PRAGMA, ATTACH and DETACH are refused).",
+                commandText));
+        }
         if (rc != SQLITE_OK) throw DbError(withStatement(sqlite3_errmsg(db), commandText));
         if (stmt) {
             // Where SQLite's reading of the first statement ends elsewhere than
@@ -210,6 +246,11 @@ Connection::~Connection() { Close(); }
 
 void Connection::SetConnectionString(std::string text) { connectionString_ = std::move(text); }
 
+void Connection::SetBusyTimeout(int milliseconds) {
+    busyTimeoutMs_ = std::max(milliseconds, 0);
+    if (db_) sqlite3_busy_timeout(db_, busyTimeoutMs_);
+}
+
 void Connection::Open() {
     Close();
     std::string path = DatabasePathFromConnectionText(connectionString_);
@@ -237,10 +278,12 @@ void Connection::Open() {
         const std::string reason = db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc);
         throw DbError("Cannot open the catalogue database " + inQuotes(path) + ": " + reason);
     }
-    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
-    // Room to keep a large catalogue's pages between queries (taken only as
-    // pages are read).
-    sqlite3_exec(db.get(), kCacheSizePragma, nullptr, nullptr, nullptr);
+    // Connecting waits for another program's lock at most the busy timeout
+    // in all: the schema check below waits for it, and what follows it only
+    // gets the time that is left.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs_);
+    sqlite3_busy_timeout(db.get(), busyTimeoutMs_);
 
     // A catalogue is an SQLite file holding both tables. Reading the schema
     // is also what tells a file of another kind apart.
@@ -258,8 +301,12 @@ void Connection::Open() {
         }
         if (check != SQLITE_OK && check != SQLITE_ROW) {
             const int primary = check & 0xff;
-            if (primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_IOERR ||
-                primary == SQLITE_BUSY) {
+            if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+                throw DbError("Cannot open the catalogue database " + inQuotes(path) +
+                              ": another program holds it locked (" + sqlite3_errmsg(db.get()) +
+                              "). Try again when that program is done with it.");
+            }
+            if (primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_IOERR) {
                 throw DbError("Cannot open the catalogue database " + inQuotes(path) + ": " +
                               sqlite3_errmsg(db.get()));
             }
@@ -272,6 +319,14 @@ void Connection::Open() {
                           "SoftDetail.");
         }
     }
+
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    sqlite3_busy_timeout(db.get(), static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+
+    // Room to keep a large catalogue's pages between queries (taken only as
+    // pages are read). The schema is read by now, so this needs no lock.
+    sqlite3_exec(db.get(), kCacheSizePragma, nullptr, nullptr, nullptr);
 
     // Keep the catalogue one file (rollback journal): a file that another
     // tool left in WAL mode goes back to the rollback journal where the
@@ -291,6 +346,11 @@ void Connection::Open() {
             }
         }
     }
+
+    sqlite3_busy_timeout(db.get(), busyTimeoutMs_);
+    // Command texts may not change settings or attach files (see
+    // authorizeCommandText); installed last, so the set-up above is free.
+    sqlite3_set_authorizer(db.get(), authorizeCommandText, nullptr);
 
     db_ = db.release();
 }
@@ -510,6 +570,40 @@ std::int64_t DataSet::FieldValueInteger(std::string_view name) const {
 
 std::string DataSet::FieldValueString(std::string_view name) const {
     return FieldToString(CurrentField(name));
+}
+
+// ---------------------------------------------------------------------------
+// PreparedCommand
+
+PreparedCommand::PreparedCommand(Connection& connection, std::string_view sql)
+    : connection_(connection), sql_(sql) {
+    stmt_ = prepareOne(requireOpen(connection_.Handle()), sql_).release();
+}
+
+PreparedCommand::~PreparedCommand() { sqlite3_finalize(stmt_); }
+
+void PreparedCommand::Execute(const DbParams& params) {
+    sqlite3* db = requireOpen(connection_.Handle());
+    if (sqlite3_db_handle(stmt_) != db) {
+        throw DbError(
+            withStatement("The connection was opened again since the statement was "
+                          "prepared.",
+                          sql_));
+    }
+    struct Reset {
+        sqlite3_stmt* stmt;
+        ~Reset() {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
+    } reset{stmt_};
+    bindParams(db, stmt_, params, sql_);
+    for (;;) {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_DONE) break;
+        if (rc == SQLITE_ROW) continue;
+        throw DbError(withStatement(sqlite3_errmsg(db), sql_));
+    }
 }
 
 }  // namespace platform

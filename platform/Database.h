@@ -16,6 +16,7 @@
 #include "platform/Error.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace platform {
 
@@ -38,10 +39,17 @@ public:
     void SetConnectionString(std::string text);
     const std::string& ConnectionString() const { return connectionString_; }
 
+    // How long connecting and each statement wait for another program's
+    // lock (the manager and the quick-add tool share the file) before they
+    // give up. Connecting waits at most this long in all.
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
+    void SetBusyTimeout(int milliseconds);
+    int BusyTimeout() const { return busyTimeoutMs_; }
+
     // Opens the file named by the connection text read-write (read-only
     // where the medium is), never creating it. Throws DbError naming the
-    // file when it is missing or no catalogue. Opening an open connection
-    // closes it first.
+    // file when it is missing, locked by another program or no catalogue.
+    // Opening an open connection closes it first.
     void Open();
     void Close() noexcept;
     bool Connected() const { return db_ != nullptr; }
@@ -49,7 +57,8 @@ public:
     const std::string& DatabasePath() const { return path_; }
 
     // Executes one statement that returns no rows. Anything after the first
-    // statement is refused before anything runs. Parameters are bound in
+    // statement is refused before anything runs, and so are PRAGMA, ATTACH
+    // and DETACH: a refused text changes nothing, settings included. Parameters are bound in
     // order to the statement's '?' placeholders.
     void Execute(std::string_view sql, const DbParams& params = {});
 
@@ -62,6 +71,7 @@ private:
     sqlite3* db_ = nullptr;
     std::string connectionString_;
     std::string path_;
+    int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
 };
 
 // One query at a time: set the command text, open (all rows are read, so the
@@ -137,6 +147,26 @@ private:
     std::vector<Block> blocks_;
     std::size_t rowCount_ = 0;
     std::size_t current_ = 0;
+};
+
+// One statement compiled once and run many times with new values: the rows
+// of a long job that inserts many rows of one form. The same rules as
+// Connection::Execute hold (one statement, bound values, an error names the
+// statement). The connection must outlive it.
+class PreparedCommand {
+public:
+    PreparedCommand(Connection& connection, std::string_view sql);
+    ~PreparedCommand();
+    PreparedCommand(const PreparedCommand&) = delete;
+    PreparedCommand& operator=(const PreparedCommand&) = delete;
+
+    // Binds the values in order and runs the statement to its end.
+    void Execute(const DbParams& params);
+
+private:
+    Connection& connection_;
+    std::string sql_;
+    sqlite3_stmt* stmt_ = nullptr;
 };
 
 }  // namespace platform

@@ -38,9 +38,15 @@ std::string_view trim(std::string_view s) {
 // At most `limit` bytes, never cutting a UTF-8 sequence in two.
 std::string cutValue(std::string_view value, std::size_t limit) {
     if (value.size() <= limit) return std::string(value);
+    const auto continues = [&](std::size_t i) {
+        return (static_cast<unsigned char>(value[i]) & 0xC0) == 0x80;
+    };
+    // A UTF-8 sequence is at most four bytes long, so its first byte lies at
+    // most three bytes before the cut. Where it does not (no UTF-8 there),
+    // the cut stays at the limit.
     std::size_t end = limit;
-    // Step back over continuation bytes to the start of the cut sequence.
-    while (end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) --end;
+    for (int step = 0; step < 3 && end > 0 && continues(end); ++step) --end;
+    if (continues(end)) end = limit;
     return std::string(value.substr(0, end));
 }
 
@@ -227,15 +233,26 @@ void writeAll(int fd, std::string_view content) {
     }
 }
 
-// Throws WriteFailure with the system's reason.
-void replaceContent(const fs::path& fileName, std::string_view content) {
+// The file a write goes to: a symbolic link is followed to its target, also
+// when the target does not exist yet, so the link stays a link. Throws
+// WriteFailure on a circle of links.
+fs::path writeTarget(const fs::path& fileName) {
     if (fileName.empty()) throw WriteFailure{"no file name"};
     fs::path target = fileName;
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        const fs::path resolved = fs::weakly_canonical(target, ec);
-        if (!ec) target = resolved;
+    // As many links as the system follows in one path.
+    for (int links = 0; links < 40; ++links) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(target, ec))) return target;
+        const fs::path next = fs::read_symlink(target, ec);
+        if (ec) throw WriteFailure{ec.message()};
+        target = next.is_absolute() ? next : target.parent_path() / next;
     }
+    throw WriteFailure{std::strerror(ELOOP)};
+}
+
+// Throws WriteFailure with the system's reason.
+void replaceContent(const fs::path& fileName, std::string_view content) {
+    const fs::path target = writeTarget(fileName);
 
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -378,7 +395,15 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key,
         refuse(fileName_, "the key name \"" + std::string(key) + "\" cannot be stored");
     }
 
-    const FolderLock lock(fileName_);
+    // Two writers through different names of one file (a link and its
+    // target) must take the same lock: it is the target's folder.
+    fs::path target;
+    try {
+        target = writeTarget(fileName_);
+    } catch (const WriteFailure& failure) {
+        refuse(fileName_, failure.reason);
+    }
+    const FolderLock lock(target);
     Document doc;
     std::error_code ec;
     const auto status = fs::status(fileName_, ec);

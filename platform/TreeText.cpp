@@ -13,10 +13,36 @@ namespace platform {
 
 namespace {
 
+// A node's line without its depth: line breaks become blanks.
+std::string lineText(std::string_view text) {
+    std::string line(text);
+    for (char& c : line) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    return line;
+}
+
+// The reader skips a blank line and takes leading TABs and blanks for the
+// depth, so such a line would come back elsewhere in the tree, or not at all.
+bool readsBack(std::string_view line) {
+    return !line.empty() && line.front() != ' ' && line.front() != '\t';
+}
+
+[[noreturn]] void refuseNode(std::string_view text) {
+    if (text.empty()) {
+        throw FileError("An item with an empty text cannot be saved in a tree text file.");
+    }
+    throw FileError("The item \"" + std::string(text) +
+                    "\" cannot be saved in a tree text file: a text may not begin with a blank, "
+                    "a TAB or a line break.");
+}
+
 void formatNodes(const TextTree& nodes, std::size_t depth, std::string& out) {
     for (const TextTreeNode& node : nodes) {
+        const std::string line = lineText(node.text);
+        if (!readsBack(line)) refuseNode(node.text);
         out.append(depth, '\t');
-        for (const char c : node.text) out += (c == '\r' || c == '\n') ? ' ' : c;
+        out += line;
         out += "\r\n";
         formatNodes(node.children, depth + 1, out);
     }
@@ -53,6 +79,8 @@ std::string readFile(const std::filesystem::path& fileName) {
 }
 
 }  // namespace
+
+bool IsSavableTreeText(std::string_view text) { return readsBack(lineText(text)); }
 
 void ParseTreeTextInto(std::string_view content, TextTree& tree) {
     tree.clear();
@@ -120,7 +148,13 @@ TextTree LoadTreeText(const std::filesystem::path& fileName) {
 }
 
 void SaveTreeText(const std::filesystem::path& fileName, const TextTree& tree) {
-    ReplaceFileContent(fileName, FormatTreeText(tree));
+    std::string content;
+    try {
+        content = FormatTreeText(tree);
+    } catch (const FileError& error) {
+        throw FileError("\"" + fileName.string() + "\" is left as it was: " + error.what());
+    }
+    ReplaceFileContent(fileName, content);
 }
 
 }  // namespace platform

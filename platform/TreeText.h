@@ -14,6 +14,8 @@ namespace platform {
 struct TextTreeNode {
     std::string text;
     std::vector<TextTreeNode> children;
+
+    bool operator==(const TextTreeNode&) const = default;
 };
 
 using TextTree = std::vector<TextTreeNode>;
@@ -25,15 +27,21 @@ TextTree ParseTreeText(std::string_view content);
 // nodes read before that line stay in the tree.
 void ParseTreeTextInto(std::string_view content, TextTree& tree);
 // Every line ends with CR LF. A line break inside a node's text is written
-// as a blank, so every node stays on one line.
+// as a blank, so every node stays on one line. A node that would not read
+// back as written (see IsSavableTreeText) throws FileError naming it, and
+// nothing is written.
 std::string FormatTreeText(const TextTree& tree);
+// Whether a node of this text reads back at its place: the text is not
+// empty and begins with no blank, TAB or line break.
+bool IsSavableTreeText(std::string_view text);
 
 // Throws FileError naming the file when it is missing or cannot be read.
 TextTree LoadTreeText(const std::filesystem::path& fileName);
 // The same into an existing tree, which is emptied first; on a bad level the
 // nodes read before that line stay in the tree.
 void LoadTreeTextInto(const std::filesystem::path& fileName, TextTree& tree);
-// Writes through a temporary file; throws FileError naming the file.
+// Writes through a temporary file; throws FileError naming the file. A
+// tree that cannot be written leaves the file as it was.
 void SaveTreeText(const std::filesystem::path& fileName, const TextTree& tree);
 
 }  // namespace platform

@@ -14,6 +14,9 @@ packages=(
   fonts-wqy-zenhei
   clang-format
   qt6-webengine-dev unrtf
+  # The fuzz targets and their run in CI: clang with libFuzzer and the
+  # sanitizer runtimes (tools/fuzz.sh).
+  clang libclang-rt-14-dev
 )
 # Debian's npm installs the Flash player's package below; a Node.js that
 # brings its own npm is kept.

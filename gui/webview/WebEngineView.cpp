@@ -75,7 +75,24 @@ QByteArray playerPage(int generation) {
         "window.RufflePlayer.config={autoplay:\"on\",unmuteOverlay:\"hidden\","
         "splashScreen:false,contextMenu:\"off\",publicPath:\"/ruffle/\","
         "allowScriptAccess:false,openUrlMode:\"deny\",allowNetworking:\"none\"};"
-        "</script>\n<script src=\"/ruffle/ruffle.js\"></script>\n</head><body>\n"
+        "</script>\n"
+        // This engine's fetch() knows no scheme of ours: the player's files
+        // and the movie come through XMLHttpRequest instead.
+        "<script>(function(){const nativeFetch=window.fetch;"
+        "window.fetch=function(input,init){"
+        "const url=new URL(typeof input===\"string\"?input:(input&&input.url)||String(input),"
+        "location.href);"
+        "if(url.protocol!==\"quillory:\")return nativeFetch.apply(this,arguments);"
+        "return new Promise(function(resolve,reject){const xhr=new XMLHttpRequest();"
+        "xhr.open(\"GET\",url.href);xhr.responseType=\"arraybuffer\";"
+        "xhr.onload=function(){if(!xhr.response){reject(new TypeError(\"Failed to fetch "
+        "\"+url.href));"
+        "return;}"
+        "resolve(new Response(xhr.response,{status:200,headers:{\"Content-Type\":"
+        "xhr.getResponseHeader(\"Content-Type\")||\"application/octet-stream\"}}));};"
+        "xhr.onerror=function(){reject(new TypeError(\"Failed to fetch \"+url.href));};"
+        "xhr.send();});};})();</script>\n"
+        "<script src=\"/ruffle/ruffle.js\"></script>\n</head><body>\n"
         "<div id=\"player\"></div>\n<script>\n"
         "const player=window.RufflePlayer.newest().createPlayer();\n"
         "player.style.width=\"100%\";player.style.height=\"100%\";\n"
@@ -187,8 +204,8 @@ public:
     }
 
     ~EngineView() override {
-        // The page must go before its profile.
-        if (view_) delete view_->page();
+        // The pages (children of the view) must go before their profile.
+        delete view_.get();
         delete host_.get();
     }
 

@@ -66,21 +66,31 @@ TEST(ConstValue, FileSizeOfMissingFileOrFolderIsZero) {
     EXPECT_EQ(core::GetFileSizeKB(""), 0);
 }
 
-// Root may open any file for writing, so the size is taken in a child that
+// Root may open and search anything, so the size is taken in a child that
 // gives up root first; its exit code is the size in K.
 void sizeAsOrdinaryUser(const std::string& file) {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
     ::_exit(core::GetFileSizeKB(file));
 }
 
-TEST(ConstValueDeathTest, FileSizeOfReadOnlyFileIsZero) {
+// Every file on a CD-ROM is read-only: its size is still its size. Only a
+// file that cannot be sized at all (in a folder we may not search) gives 0.
+TEST(ConstValueDeathTest, FileSizeOfReadOnlyOrUnreadableFileIsItsSize) {
     TempDir dir;
     fs::permissions(dir.path(), fs::perms::all);
     const std::string file = dir.write("ro.bin", std::string(5000, 'x'));
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_EXIT(sizeAsOrdinaryUser(file), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(sizeAsOrdinaryUser(file), ::testing::ExitedWithCode(5), "");
+    fs::permissions(file, fs::perms::none);
+    EXPECT_EXIT(sizeAsOrdinaryUser(file), ::testing::ExitedWithCode(5), "");
     fs::permissions(file, fs::perms::all);
     EXPECT_EXIT(sizeAsOrdinaryUser(file), ::testing::ExitedWithCode(5), "");
+
+    const std::string hidden = dir.write("closed/inside.bin", std::string(7000, 'x'));
+    fs::permissions(dir.path() / "closed", fs::perms::owner_read);
+    EXPECT_EXIT(sizeAsOrdinaryUser(hidden), ::testing::ExitedWithCode(0), "");
+    fs::permissions(dir.path() / "closed", fs::perms::all);
+    EXPECT_EXIT(sizeAsOrdinaryUser(hidden), ::testing::ExitedWithCode(7), "");
 }
 
 TEST(CopyFileByStream, CopiesWholeContentReplacingTheTarget) {

@@ -173,6 +173,8 @@ TEST_F(ManagerTest, ShortCutsWorkAlsoForTheHiddenItem) {
     int searchHits = 0;
     QObject::connect(action("Menu_SearchSoft"), &QAction::triggered, [&] { ++searchHits; });
 
+    // F3 asks for a search keyword; cancelling it ends the search.
+    prompter.expect(Ask::Input, std::nullopt);
     w.TreeSoftType->setFocus();
     qt_sendShortcutOverrideEvent(w.TreeSoftType, 0, Qt::Key_A, Qt::ControlModifier, "a", false, 1);
     qt_sendShortcutOverrideEvent(w.TreeSoftType, 0, Qt::Key_F3, Qt::NoModifier, QString(), false,

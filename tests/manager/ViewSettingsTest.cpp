@@ -57,6 +57,15 @@ protected:
         QApplication::processEvents();
     }
 
+    // The colour the control paints near its bottom right corner, where no
+    // row stands.
+    static QColor paintedBackground(TFrmMain& w, const std::string& item) {
+        QWidget* control = item.back() == '2' ? static_cast<QWidget*>(w.TreeSoftType)
+                                              : static_cast<QWidget*>(w.ListViewSoft);
+        const QImage picture = control->grab().toImage();
+        return picture.pixelColor(picture.width() - 30, picture.height() - 30);
+    }
+
     std::string stored(const std::string& key) const {
         const platform::ProfileFile file(app() + "vostrel.ini");
         return file.ReadString("Windows", key, "<missing>");
@@ -120,8 +129,9 @@ const ColourCommand kColourCommands[] = {
 
 TEST_F(ViewSettingsTest, ColourCommandsAskFromTheCurrentColourAndStoreTheChosenOne) {
     // Stored as names and as numbers; each control starts from its own.
+    // The list in report style, which draws its own grid.
     settings(
-        "[Windows]\r\nListViewBackColor=clYellow\r\nListViewFontColor=$00800000\r\n"
+        "[Windows]\r\nIconType=3\r\nListViewBackColor=clYellow\r\nListViewFontColor=$00800000\r\n"
         "TreeViewBackColor=clSilver\r\nTreeViewFontColor=255\r\n");
     const QColor started[] = {QColor(255, 255, 0), QColor(0, 0, 128), QColor(192, 192, 192),
                               QColor(255, 0, 0)};
@@ -162,6 +172,9 @@ TEST_F(ViewSettingsTest, ColourCommandsAskFromTheCurrentColourAndStoreTheChosenO
         EXPECT_EQ(c.colour(*w), QColor(255, 128, 32));
         EXPECT_EQ(stored(c.key), "$002080FF");
         EXPECT_EQ(c.other(*w), other) << "the control's other colour stays";
+        if (std::string(c.key).find("BackColor") != std::string::npos) {
+            EXPECT_EQ(paintedBackground(*w, c.item), QColor(255, 128, 32)) << "and shows it";
+        }
         EXPECT_TRUE(prompter.allAnswered());
 
         // The next start reads it back to the same colour.
@@ -171,7 +184,7 @@ TEST_F(ViewSettingsTest, ColourCommandsAskFromTheCurrentColourAndStoreTheChosenO
         EXPECT_EQ(prompter.count(Ask::Error), 0);
         window.reset();
         settings(
-            "[Windows]\r\nListViewBackColor=clYellow\r\nListViewFontColor=$00800000\r\n"
+            "[Windows]\r\nIconType=3\r\nListViewBackColor=clYellow\r\nListViewFontColor=$00800000\r\n"
             "TreeViewBackColor=clSilver\r\nTreeViewFontColor=255\r\n");
     }
 }
@@ -236,6 +249,8 @@ TEST_F(ViewSettingsTest, DetailPaneTogglesAndComesBackAt180Pixels) {
     EXPECT_TRUE(w->Panel2->isHidden());
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(w->ListViewSoft->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(w->Panel3->width(), w->Splitter2->width()) << "the list takes the pane's room";
     EXPECT_EQ(stored("IEWindow"), "0");
     const QString caption = action("Menu_HideSoftdetailWindow")->text();
 

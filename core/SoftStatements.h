@@ -1,0 +1,83 @@
+#pragma once
+
+// The statements of the soft list and the type tree commands, with every
+// name, keyword and address as a bound parameter and every key as a bound
+// integer, plus the window-free pieces of those commands: reading soft rows,
+// the list's compare routine and the address helpers.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Database.h"
+
+namespace core {
+
+// A statement text and the values bound to its '?' placeholders, in order.
+struct Statement {
+    std::string sql;
+    platform::DbParams params;
+};
+
+// ---- soft list ----
+
+// The softs filed under one type.
+Statement SoftsOfTypeQuery(std::int64_t typeId);
+// Softs whose name or introduction holds the keyword; "%" and "_" in the
+// keyword stay LIKE's wildcards.
+Statement SoftSearchQuery(std::string_view keyword);
+// The first soft of a name, for its home page or its address.
+Statement SoftHomePageQuery(std::string_view softName);
+Statement SoftAddressQuery(std::string_view softName);
+Statement DeleteSoftStatement(std::int64_t softId);
+Statement RenameSoftStatement(std::string_view newName, std::int64_t softId);
+Statement MoveSoftStatement(std::int64_t typeId, std::int64_t softId);
+
+// ---- type tree ----
+
+// A new type whose introduction is its name.
+Statement InsertTypeStatement(std::string_view typeName, std::int64_t fatherId);
+Statement NewTypeKeyQuery();
+Statement RenameTypeStatement(std::string_view typeName, std::int64_t typeId);
+Statement TypeIntroStatement(std::string_view typeIntro, std::int64_t typeId);
+Statement DeleteSoftsOfTypeStatement(std::int64_t typeId);
+Statement ChildTypesQuery(std::int64_t typeId);
+Statement DeleteTypeStatement(std::int64_t typeId);
+
+// Runs a statement that returns no rows on the connection.
+void Run(platform::Connection& connection, const Statement& statement);
+// Closes the data set and opens it on the query.
+void Open(platform::DataSet& data, const Statement& query);
+
+// ---- rows of the soft list ----
+
+// One SoftDetail row as the list shows it.
+struct SoftRow {
+    std::string name;
+    std::string version;
+    std::string size;  // the size in K followed by "K"
+    std::string author;
+    std::string homePage;
+    std::string address;
+    std::string id;  // SoftID in decimal
+    std::int64_t typeId = 0;
+};
+
+// Appends the rows of an open data set, in the order the database returns
+// them, to out. A row that cannot be read (a missing column, a value that is
+// no integer) throws platform::DbError; the rows before it stay in out.
+void ReadSoftRows(platform::DataSet& data, std::vector<SoftRow>& out);
+
+// The list's compare routine: byte by byte, with a to z taken as A to Z and
+// nothing else folded; a text that begins the other comes first.
+int CompareText(std::string_view a, std::string_view b);
+
+// The address without any "{Dir}" marker, whatever its letter case.
+std::string RemoveDirTags(std::string_view address);
+// Everything up to and including the last '/', or empty text.
+std::string FolderPart(std::string_view address);
+// Everything after the last '/'.
+std::string FileNamePart(std::string_view address);
+
+}  // namespace core

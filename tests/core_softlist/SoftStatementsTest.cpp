@@ -1,0 +1,174 @@
+// The soft list's and type tree's window-free pieces: the compare routine,
+// the address helpers, the statements with bound values, and deleting a
+// branch of types.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/SoftStatements.h"
+#include "core/TypeTreeCommands.h"
+#include "support/CatalogueFixture.h"
+
+namespace {
+
+using catalogue_test::makeCatalogue;
+using catalogue_test::OpenCatalogue;
+using catalogue_test::queryInt;
+
+struct CompareCase {
+    const char* a;
+    const char* b;
+    int expected;
+};
+
+TEST(CompareText, FoldsOnlyAToZAndPutsAPrefixFirst) {
+    const CompareCase cases[] = {
+        {"apple", "Apple", 0},
+        {"APPLE", "apple", 0},
+        {"100K", "20K", -1},
+        {"abc", "abd", -1},
+        {"ab", "abc", -1},
+        {"abc", "ab", 1},
+        {"", "", 0},
+        {"", "a", -1},
+        {"a_c", "abc", 1},  // '_' after 'B'
+        {"[", "a", 1},
+        {"Z", "[", -1},               // '[' sits between 'Z' and 'a'
+        {"\xC3\xA9", "\xC3\x89", 1},  // é and É are not folded
+    };
+    for (const CompareCase& c : cases) {
+        const int got = core::CompareText(c.a, c.b);
+        EXPECT_EQ((got > 0) - (got < 0), c.expected) << '"' << c.a << "\" vs \"" << c.b << '"';
+    }
+}
+
+TEST(AddressParts, MarkerFolderAndFileName) {
+    struct Case {
+        const char* address;
+        const char* withoutTags;
+        const char* folder;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"/games/{Dir}", "/games/", "/games/", "{Dir}"},
+        {"/games/{dir}x{DIR}", "/games/x", "/games/", "{dir}x{DIR}"},
+        {"/a/b/tool.bin", "/a/b/tool.bin", "/a/b/", "tool.bin"},
+        {"tool.bin", "tool.bin", "", "tool.bin"},
+        {"", "", "", ""},
+        {"/x/{Di", "/x/{Di", "/x/", "{Di"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(core::RemoveDirTags(c.address), c.withoutTags) << c.address;
+        EXPECT_EQ(core::FolderPart(c.address), c.folder) << c.address;
+        EXPECT_EQ(core::FileNamePart(c.address), c.file) << c.address;
+    }
+}
+
+class StatementsTest : public ::testing::Test {
+protected:
+    testing_support::TempDir dir;
+};
+
+TEST_F(StatementsTest, NamesKeywordsAndAddressesAreValuesNeverStatementText) {
+    const std::string path = makeCatalogue(dir);
+    OpenCatalogue db(path);
+    const std::vector<std::string> names = {
+        "it's", "say \"hi\"", "a;b", "100%", "x--y", "中文", "'); DELETE FROM SoftType; --"};
+    for (const std::string& name : names) {
+        const std::int32_t type = core::InsertSoftType(db.connection, db.data, name, 0);
+        db.connection.Execute(
+            "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftAddress, SoftHomePage) "
+            "VALUES (?, ?, ?, ?)",
+            {name, std::int64_t{type}, "/x/" + name, "http://h/" + name});
+        core::Open(db.data, core::SoftAddressQuery(name));
+        ASSERT_EQ(db.data.RecordCount(), 1) << name;
+        EXPECT_EQ(db.data.FieldAsString("SoftAddress"), "/x/" + name);
+        core::Open(db.data, core::SoftsOfTypeQuery(type));
+        std::vector<core::SoftRow> rows;
+        core::ReadSoftRows(db.data, rows);
+        ASSERT_EQ(rows.size(), 1u) << name;
+        EXPECT_EQ(rows[0].name, name);
+        EXPECT_EQ(rows[0].size, "0K");
+        EXPECT_EQ(rows[0].typeId, type);
+        core::Run(db.connection, core::RenameTypeStatement(name + "!", type));
+        core::Run(db.connection, core::TypeIntroStatement(name + "?", type));
+    }
+    db.data.Close();
+    EXPECT_EQ(queryInt(path, "SELECT COUNT(*) FROM SoftType"), 7);
+    EXPECT_EQ(queryInt(path, "SELECT COUNT(*) FROM SoftType WHERE TypeName = TypeIntro"), 0);
+}
+
+TEST_F(StatementsTest, NamesCompareWithoutLetterCaseAndAddressesExactly) {
+    const std::string path =
+        makeCatalogue(dir,
+                      "INSERT INTO SoftDetail (SoftName, SoftAddress, SoftHomePage) "
+                      "VALUES ('Apple', '/A/Tool', 'http://first');\n"
+                      "INSERT INTO SoftDetail (SoftName, SoftAddress, SoftHomePage) "
+                      "VALUES ('apple', '/a/tool', 'http://second');\n"
+                      "INSERT INTO SoftType (TypeName) VALUES ('Games');\n");
+    OpenCatalogue db(path);
+    core::Open(db.data, core::SoftHomePageQuery("APPLE"));
+    ASSERT_EQ(db.data.RecordCount(), 2);
+    EXPECT_EQ(db.data.FieldAsString("SoftHomePage"), "http://first");
+    db.data.Close();
+    EXPECT_EQ(queryInt(path, "SELECT COUNT(*) FROM SoftType WHERE TypeName = 'gAMES'"), 1);
+    EXPECT_EQ(queryInt(path, "SELECT COUNT(*) FROM SoftDetail WHERE SoftAddress = '/a/tool'"), 1);
+    // Letters beyond A to Z keep their case, as LIKE does.
+    EXPECT_EQ(queryInt(path, "SELECT 'É' = 'é' COLLATE NOCASE"), 0);
+}
+
+TEST_F(StatementsTest, ARowThatCannotBeReadKeepsTheRowsBeforeIt) {
+    const std::string path = makeCatalogue(
+        dir,
+        "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftSize) VALUES ('a', 1, 5);\n"
+        "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftSize) VALUES ('b', 1, 6);\n");
+    OpenCatalogue db(path);
+    // The second row's size reads as NULL, as in a catalogue made elsewhere.
+    core::Open(db.data, core::Statement{"SELECT SoftID, SoftName, SoftChildID, CASE SoftName "
+                                        "WHEN 'b' THEN NULL ELSE SoftSize END AS SoftSize, "
+                                        "SoftAddress, SoftVersion, SoftAuthor, SoftHomePage "
+                                        "FROM SoftDetail ORDER BY SoftID",
+                                        {}});
+    std::vector<core::SoftRow> rows;
+    EXPECT_THROW(core::ReadSoftRows(db.data, rows), platform::DbError);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].size, "5K");
+}
+
+// The order of the deletes, and what a failing one leaves.
+TEST_F(StatementsTest, DeleteSoftTypeTreeGoesDepthFirstAndStopsAtTheFirstFailure) {
+    const std::string path = makeCatalogue(
+        dir,
+        // 1 > 2 > (3, 4); 1 > 5; 6 stands apart.
+        "INSERT INTO SoftType (TypeName, FatherID) VALUES ('t1', 0), ('t2', 1), ('t3', 2), "
+        "('t4', 2), ('t5', 1), ('t6', 0);\n"
+        "INSERT INTO SoftDetail (SoftName, SoftChildID) VALUES ('s1', 1), ('s3', 3), ('s5', 5), "
+        "('s6', 6);\n"
+        "CREATE TABLE Log (Entry TEXT);\n"
+        "CREATE TRIGGER LogType AFTER DELETE ON SoftType "
+        "BEGIN INSERT INTO Log VALUES (OLD.TypeName); END;\n"
+        "CREATE TRIGGER Keep5 BEFORE DELETE ON SoftType WHEN OLD.TypeName = 't5' "
+        "BEGIN SELECT RAISE(ABORT, 't5 stays'); END;\n");
+    OpenCatalogue db(path);
+    std::vector<std::int32_t> emptied;
+    EXPECT_THROW(core::DeleteSoftTypeTree(db.connection, db.data, 1,
+                                          [&](std::int32_t type) { emptied.push_back(type); }),
+                 platform::DbError);
+    EXPECT_EQ(emptied, (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
+    EXPECT_FALSE(db.data.Active());
+    // What went before the failure stays gone; the rest stays.
+    EXPECT_EQ(queryInt(path, "SELECT group_concat(Entry, ',') = 't3,t4,t2' FROM Log"), 1);
+    EXPECT_EQ(queryInt(path, "SELECT COUNT(*) FROM SoftType"), 3);    // t1, t5, t6
+    EXPECT_EQ(queryInt(path, "SELECT COUNT(*) FROM SoftDetail"), 1);  // s6
+    // No transaction is left open: another connection can write.
+    OpenCatalogue other(path);
+    other.connection.Execute("DELETE FROM SoftType WHERE TypeName = 't6'");
+
+    db.connection.Execute("DROP TRIGGER Keep5");
+    core::DeleteSoftTypeTree(db.connection, db.data, 1);
+    EXPECT_EQ(queryInt(path, "SELECT COUNT(*) FROM SoftType"), 0);
+}
+
+}  // namespace

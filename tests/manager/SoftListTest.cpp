@@ -1,0 +1,172 @@
+// The soft list: listing the softs of the type a person selects, the rows and
+// their icons, sorting by a clicked column.
+
+#include "SoftListFixture.h"
+
+namespace manager_tests {
+namespace {
+
+TEST_F(SoftListTest, MouseClickOnATypeListsItsSoftsAndShowsItsIntroduction) {
+    catalogue("englishdb.mdb", std::string(kTypes) + soft("Zip", 2, "/nowhere/zip") +
+                                   soft("Rar", 2, "/nowhere/rar") + soft("Vim", 3, "/nowhere/vim") +
+                                   soft("Chess", 5, "/nowhere/chess"));
+    TFrmMain& w = startReport();
+    ASSERT_EQ(selectedCaption(), "Utilities") << "the saved selection at start";
+
+    clickType("Archivers");
+    EXPECT_EQ(selectedCaption(), "Archivers");
+    EXPECT_EQ(w.statusPanelText(0), "Packing");
+    EXPECT_EQ(w.Lbl_SoftType->text(), "Archivers(2)");
+    EXPECT_EQ(column(0), QStringList({"Rar", "Zip"}));
+    EXPECT_EQ(w.FListMode, 1);
+
+    clickType("Board");
+    EXPECT_EQ(w.statusPanelText(0), "Chess and go");
+    EXPECT_EQ(w.Lbl_SoftType->text(), "Board(1)");
+    EXPECT_EQ(column(0), QStringList({"Chess"}));
+
+    // A top-level type empties the list and leaves the caption strip.
+    clickType("Games");
+    EXPECT_EQ(w.statusPanelText(0), "Play");
+    EXPECT_EQ(w.ListViewSoft->rowCount(), 0);
+    EXPECT_EQ(w.Lbl_SoftType->text(), "Board(1)");
+}
+
+TEST_F(SoftListTest, KeyboardMovesTheSelectionAndTheListFollows) {
+    catalogue("englishdb.mdb", std::string(kTypes) + soft("Zip", 2, "/nowhere/zip") +
+                                   soft("Vim", 3, "/nowhere/vim") +
+                                   soft("Emacs", 3, "/nowhere/emacs"));
+    TFrmMain& w = startReport();
+    clickType("Archivers");
+    ASSERT_EQ(w.Lbl_SoftType->text(), "Archivers(1)");
+
+    w.TreeSoftType->setFocus();
+    QTest::keyClick(w.TreeSoftType, Qt::Key_Down);
+    EXPECT_EQ(selectedCaption(), "Editors");
+    EXPECT_EQ(w.statusPanelText(0), "Text");
+    EXPECT_EQ(w.Lbl_SoftType->text(), "Editors(2)");
+    EXPECT_EQ(column(0), QStringList({"Emacs", "Vim"}));
+}
+
+TEST_F(SoftListTest, AFocusedTreeWithoutSelectionListsNothing) {
+    catalogue("englishdb.mdb", std::string(kTypes) + soft("Zip", 2, "/nowhere/zip"));
+    // An index beyond the tree: nothing is selected at start.
+    settings("[windows]\r\nIconType=3\r\ntreeviewindex=99\r\n");
+    TFrmMain& w = start();
+    ASSERT_EQ(w.SelectedTypeNode(), nullptr);
+    w.TreeSoftType->setFocus();
+    QTest::keyClick(w.TreeSoftType, Qt::Key_Tab);
+    EXPECT_EQ(w.SelectedTypeNode(), nullptr);
+    EXPECT_EQ(w.ListViewSoft->rowCount(), 0);
+    EXPECT_EQ(w.statusPanelText(0), "");
+}
+
+TEST_F(SoftListTest, RowsCarryTheCellsAndTheIconOfTheirFiles) {
+    const std::string present = dir.write("files/tool.exe", std::string(1500, 'x'));
+    const std::string alsoPresent = dir.write("files/other.exe", "y");
+    const std::string text = dir.write("files/read.txt", "z");
+    const std::string folder = dir.folder() + "files/{Dir}";
+    catalogue("englishdb.mdb",
+              std::string(kTypes) + soft("Tool", 2, present, 1, "1.0", "Ann", "http://a.example") +
+                  soft("Other", 2, alsoPresent, 22) + soft("Read", 2, text, 333) +
+                  soft("Gone", 2, "/nowhere/gone.exe", 4444) + soft("Folder", 2, folder, 5) +
+                  soft("MissingFolder", 2, "/nowhere/{Dir}", 6));
+    TFrmMain& w = startReport();
+    clickType("Archivers");
+    ASSERT_EQ(w.ListViewSoft->rowCount(), 6);
+
+    const QStringList names = column(0);
+    const int tool = static_cast<int>(names.indexOf("Tool"));
+    ASSERT_GE(tool, 0);
+    EXPECT_EQ(w.ListViewSoft->subItem(tool, 0), "1.0");
+    EXPECT_EQ(w.ListViewSoft->subItem(tool, 1), "1K");
+    EXPECT_EQ(w.ListViewSoft->subItem(tool, 2), "Ann");
+    EXPECT_EQ(w.ListViewSoft->subItem(tool, 3), "http://a.example");
+    EXPECT_EQ(w.ListViewSoft->subItem(tool, 4).toStdString(), present);
+    EXPECT_EQ(w.ListViewSoft->subItem(tool, 5), "1");
+
+    const QImage notExists =
+        QIcon(QString::fromStdString(app() + "icons/FileNotExists.ico")).pixmap(16, 16).toImage();
+    const QImage directory =
+        QIcon(QString::fromStdString(app() + "icons/Directory.ico")).pixmap(16, 16).toImage();
+    ASSERT_NE(notExists, directory);
+    auto iconOf = [&](const char* name) {
+        return picture(w.ListViewSoft->icon(static_cast<int>(names.indexOf(name))));
+    };
+    EXPECT_EQ(iconOf("Gone"), notExists);
+    EXPECT_EQ(iconOf("Folder"), directory);
+    EXPECT_EQ(iconOf("MissingFolder"), directory);
+    EXPECT_EQ(iconOf("Tool"), iconOf("Other")) << "one icon per file type";
+    EXPECT_NE(iconOf("Tool"), iconOf("Read"));
+    EXPECT_NE(iconOf("Tool"), notExists);
+    EXPECT_EQ(icons->asked, 2) << "the provider is asked once for .exe and once for .txt";
+
+    // One icon per row read, in reading order.
+    ASSERT_EQ(w.ImageListOfFile.size(), 6);
+    EXPECT_EQ(picture(w.ImageListOfFile[0]), iconOf("Tool"));
+    EXPECT_EQ(picture(w.ImageListOfFile[3]), notExists);
+}
+
+TEST_F(SoftListTest, AMissingIconFileEndsTheFillWithAnErrorKeepingTheRowsBefore) {
+    const std::string present = dir.write("files/tool.exe", "x");
+    catalogue("englishdb.mdb", std::string(kTypes) + soft("B", 2, present) +
+                                   soft("A", 2, "/nowhere/a") + soft("C", 2, present));
+    startReport();
+    fs::remove(dir.path() / "icons" / "FileNotExists.ico");
+    clickType("Archivers");
+    ASSERT_EQ(prompter.count(Ask::Error), 1);
+    EXPECT_NE(prompter.textsOf(Ask::Error)[0].indexOf("FileNotExists.ico"), -1);
+    EXPECT_EQ(column(0), QStringList({"B"})) << "the row before stays, unsorted";
+}
+
+// A type of a few hundred softs: list, sort and later fills agree.
+TEST_F(SoftListTest, ColumnClickSortsAscendingAsTextAndLaterFillsKeepTheColumn) {
+    std::string inserts = kTypes;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = (i % 2 ? "apple" : "Apple") + std::to_string(i % 7);
+        inserts += soft(name, 2, "/nowhere/" + std::to_string(i), (i * 37) % 250, "",
+                        "author" + std::to_string(299 - i));
+    }
+    inserts += soft("zeta", 3, "/nowhere/z", 100) + soft("alpha", 3, "/nowhere/a", 20);
+    catalogue("englishdb.mdb", inserts);
+    TFrmMain& w = startReport();
+    clickType("Archivers");
+    ASSERT_EQ(w.ListViewSoft->rowCount(), 300);
+    EXPECT_EQ(w.Lbl_SoftType->text(), "Archivers(300)");
+
+    auto expectSorted = [&](int c) {
+        const QStringList values = column(c);
+        for (int i = 1; i < values.size(); ++i) {
+            const std::string a = values[i - 1].toStdString(), b = values[i].toStdString();
+            ASSERT_LE(core::CompareText(a, b), 0) << a << " before " << b;
+        }
+    };
+    expectSorted(0);
+    // apple and Apple compare equal: they keep the order they were read in,
+    // so the first rows of "apple0" are the softs with the lowest keys.
+    {
+        QStringList ids;
+        for (int row = 0; row < w.ListViewSoft->rowCount(); ++row)
+            if (w.ListViewSoft->caption(row).toLower() == "apple0")
+                ids << w.ListViewSoft->subItem(row, 5);
+        ASSERT_FALSE(ids.isEmpty());
+        for (int i = 1; i < ids.size(); ++i) EXPECT_LT(ids[i - 1].toInt(), ids[i].toInt());
+    }
+
+    clickColumn(2);
+    EXPECT_EQ(SortColumn, 2);
+    expectSorted(2);
+    clickColumn(2);
+    expectSorted(2);  // a second click keeps the ascending order
+
+    clickType("Editors");
+    EXPECT_EQ(column(2), QStringList({"100K", "20K"})) << "sizes sort as text";
+
+    clickColumn(3);
+    clickType("Archivers");
+    expectSorted(3);
+    EXPECT_EQ(w.ListViewSoft->subItem(0, 2), "author0");
+}
+
+}  // namespace
+}  // namespace manager_tests
