@@ -316,6 +316,7 @@ void TFrmMain::ListViewSoftDblClick() {
     const std::string address = ListViewSoft->subItem(row, 4).toStdString();
     if (core::HasDirTag(address)) {
         const std::string folder = core::FolderPart(address);
+        SetFolderBoxFolder(folder);
         PageControl1->setCurrentIndex(1);
         SetFolderBoxFolder(folder);
         ListFolderFiles(folder);

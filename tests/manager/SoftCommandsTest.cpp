@@ -215,6 +215,12 @@ TEST_P(DoubleClickTest, TakesTheFirstRuleThatApplies) {
     doubleClickRow(0);
 
     EXPECT_EQ(w.PageControl1->currentIndex(), c.tab);
+    if (c.tab == 1) {
+        // The explorer tab lists the folder's files.
+        EXPECT_EQ(w.FolderBoxFolder() + "/", dir.folder() + "files/");
+        EXPECT_EQ(column(0), QStringList({"run.bin"}));
+        EXPECT_EQ(w.FListMode, 2);
+    }
     const std::string opened = expand(c.opened);
     EXPECT_EQ(shell.openedPaths,
               opened.empty() ? QStringList() : QStringList({QString::fromStdString(opened)}));
