@@ -334,7 +334,7 @@ void SoftEditForm::TakePickedFile(const QString& file,
     const std::string path = stdText(file);
     EditSoftAddress->setText(file);
     EditSoftSize->setText(QString::number(core::GetFileSizeKB(path)));
-    storeFolder(core::FolderPart(path));
+    storeFolder(core::FolderWithSlash(path));
 }
 
 void SoftEditForm::FormShow() { ShowTypeName(); }

@@ -108,7 +108,7 @@ void TFrmSoftManage::Btn_ImportaFileClick() {
     const std::string address = gui::stdText(EditSoftAddress->text());
     if (address.empty()) {
         setDlgOpenFolder(gui::qText(FIniAccess->GetLastOpenDir()));
-    } else if (const std::string folder = core::FolderPart(address); isFolder(folder)) {
+    } else if (const std::string folder = core::FolderWithSlash(address); isFolder(folder)) {
         setDlgOpenFolder(gui::qText(folder));
     }
     const QString file = RunDlgOpen(QStringLiteral("All Files (*)"));

@@ -6,7 +6,8 @@
 #
 # Tests that cannot run under the sanitizers are left out in two ways:
 # - a whole test folder: put a line "no-sanitizer" in tests/<area>/LABELS;
-#   CTest then gives its tests that label and this run excludes it;
+#   CTest then gives its tests that label and this run excludes it (and the
+#   label "webengine" of the tests that start the real browser engine);
 # - a single test: QUILLORY_SANITIZED is set to "address,undefined" while
 #   the tests run here, so a test can check it and call GTEST_SKIP().
 set -euo pipefail
@@ -29,4 +30,4 @@ export QUILLORY_SANITIZED=address,undefined
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp:print_suppressions=0}
-ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$jobs" -LE no-sanitizer
+ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$jobs" -LE '^(no-sanitizer|webengine)$'
