@@ -329,10 +329,6 @@ platform::TextTree ScanCDFolder(const std::string& folder, const ScanProgress& p
 
 // ---- letter case -----------------------------------------------------------
 
-bool IsValidUtf8(std::string_view text) {
-    return validUtf8Prefix(text.data(), text.size(), true) == text.size();
-}
-
 std::string LowerUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());

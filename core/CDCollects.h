@@ -62,8 +62,6 @@ using ScanProgress = std::function<void(std::string_view name)>;
 // read throws CDScanError.
 platform::TextTree ScanCDFolder(const std::string& folder, const ScanProgress& progress = {});
 
-// True when the text is well-formed UTF-8.
-bool IsValidUtf8(std::string_view text);
 // The text lower-cased character by character (Unicode simple lower case);
 // the text must be valid UTF-8.
 std::string LowerUtf8(std::string_view text);

@@ -131,7 +131,7 @@ std::string RemoveDirTags(std::string_view address) {
     return out;
 }
 
-std::string FolderPart(std::string_view address) {
+std::string FolderWithSlash(std::string_view address) {
     const std::size_t slash = address.rfind('/');
     return slash == std::string_view::npos ? std::string() : text(address.substr(0, slash + 1));
 }

@@ -76,7 +76,7 @@ int CompareText(std::string_view a, std::string_view b);
 // The address without any "{Dir}" marker, whatever its letter case.
 std::string RemoveDirTags(std::string_view address);
 // Everything up to and including the last '/', or empty text.
-std::string FolderPart(std::string_view address);
+std::string FolderWithSlash(std::string_view address);
 // Everything after the last '/'.
 std::string FileNamePart(std::string_view address);
 

@@ -113,10 +113,11 @@ public:
             for (int row = 0; row < n; ++row) {
                 const std::int64_t typeId = data.FieldAsInteger("SoftChildID");
                 // A type key is a 32-bit number: no type holds such a soft.
-                if (typeId >= INT32_MIN && typeId <= INT32_MAX) {
+                // A soft whose own key is out of range is left out too.
+                const auto softId = toKey(data.FieldAsInteger("SoftID"));
+                if (typeId >= INT32_MIN && typeId <= INT32_MAX && softId) {
                     typeOf.push_back(static_cast<std::int32_t>(typeId));
-                    read.push_back({toKey(data.FieldAsInteger("SoftID"), "SoftID"),
-                                    data.FieldAsString("SoftName")});
+                    read.push_back({*softId, data.FieldAsString("SoftName")});
                 }
                 data.Next();
             }

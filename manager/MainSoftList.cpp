@@ -315,7 +315,7 @@ void TFrmMain::ListViewSoftDblClick() {
     if (row < 0) return;
     const std::string address = ListViewSoft->subItem(row, 4).toStdString();
     if (core::HasDirTag(address)) {
-        const std::string folder = core::FolderPart(address);
+        const std::string folder = core::FolderWithSlash(address);
         PageControl1->setCurrentIndex(1);
         ListFolderFiles(folder);
         return;

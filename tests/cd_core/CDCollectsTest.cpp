@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/CDCollects.h"
+#include "core/SoftRecord.h"
 #include "platform/Volume.h"
 #include "support/TempDir.h"
 

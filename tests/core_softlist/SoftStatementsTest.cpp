@@ -61,7 +61,7 @@ TEST(AddressParts, MarkerFolderAndFileName) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(core::RemoveDirTags(c.address), c.withoutTags) << c.address;
-        EXPECT_EQ(core::FolderPart(c.address), c.folder) << c.address;
+        EXPECT_EQ(core::FolderWithSlash(c.address), c.folder) << c.address;
         EXPECT_EQ(core::FileNamePart(c.address), c.file) << c.address;
     }
 }
