@@ -11,7 +11,7 @@
 
 #include "core/CDCollects.h"
 #include "core/ConstValue.h"
-#include "core/HtmlExport.h"
+#include "core/SoftRecord.h"
 #include "gui/Prompter.h"
 #include "manager/MainForm.h"
 #include "platform/Profile.h"
