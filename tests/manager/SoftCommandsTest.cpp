@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 
 #include "SoftListFixture.h"
+#include "manager/FormTessik.h"
+#include "support/DialogDriver.h"
 
 namespace manager_tests {
 namespace {
@@ -212,7 +215,17 @@ TEST_P(DoubleClickTest, TakesTheFirstRuleThatApplies) {
     clickType("Archivers");
     ASSERT_EQ(w.ListViewSoft->rowCount(), 1);
     if (c.listMode) w.FListMode = c.listMode;
+    // The edit rule opens the soft editor on the row's soft.
+    const bool edits = std::string(c.name) == "SettingTwoEdits";
+    QString edited;
+    if (edits) {
+        testing_support::whenModal<TFrmSoftManage>([&edited](TFrmSoftManage* editor) {
+            edited = editor->EditSoftName->text();
+            testing_support::click(editor->Btn_Cancel);
+        });
+    }
     doubleClickRow(0);
+    EXPECT_EQ(edited, edits ? QString("S") : QString());
 
     EXPECT_EQ(w.PageControl1->currentIndex(), c.tab);
     if (c.tab == 1) {
