@@ -30,4 +30,4 @@ export QUILLORY_SANITIZED=address,undefined
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp:print_suppressions=0}
-ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$jobs" -LE '^(no-sanitizer|webengine)$'
+ctest --test-dir "$build_dir" --output-on-failure --no-tests=error --timeout 600 -j"$jobs" -LE '^(no-sanitizer|webengine)$'
