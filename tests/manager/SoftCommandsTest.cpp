@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <optional>
 
 #include "SoftListFixture.h"
 #include "manager/FormTessik.h"
@@ -218,11 +219,12 @@ TEST_P(DoubleClickTest, TakesTheFirstRuleThatApplies) {
     // The edit rule opens the soft editor on the row's soft.
     const bool edits = std::string(c.name) == "SettingTwoEdits";
     QString edited;
+    std::optional<testing_support::ModalWait> wait;
     if (edits) {
-        testing_support::whenModal<TFrmSoftManage>([&edited](TFrmSoftManage* editor) {
+        wait.emplace(testing_support::whenModal<TFrmSoftManage>([&edited](TFrmSoftManage* editor) {
             edited = editor->EditSoftName->text();
             testing_support::click(editor->Btn_Cancel);
-        });
+        }));
     }
     doubleClickRow(0);
     EXPECT_EQ(edited, edits ? QString("S") : QString());

@@ -330,7 +330,7 @@ TEST_P(DropEditorTest, OneFileOpensTheEditorFilledInAndTheListShowsTheNewSoft) {
     bool came = false;
     QString name, address, size, typeName;
     int mode = 0;
-    testing_support::whenModal<TFrmSoftManage>([&](TFrmSoftManage* e) {
+    auto wait = testing_support::whenModal<TFrmSoftManage>([&](TFrmSoftManage* e) {
         came = true;
         name = e->EditSoftName->text();
         address = e->EditSoftAddress->text();
@@ -381,7 +381,7 @@ TEST_F(ImportWindowTest, ADropInFolderModeFilesUnderTheLastSelectedTypeAndStaysI
     ASSERT_EQ(w.FListMode, 2);
 
     QString typeName;
-    testing_support::whenModal<TFrmSoftManage>([&](TFrmSoftManage* e) {
+    auto wait = testing_support::whenModal<TFrmSoftManage>([&](TFrmSoftManage* e) {
         typeName = e->EditTypeName->text();
         testing_support::click(e->Btn_Cancel);
         if (e->isVisible()) e->close();

@@ -59,15 +59,16 @@ protected:
     bool confirm(const char* parent, const char* child,
                  const std::function<void(TFrmSingleTessik*)>& act) {
         testing_support::pickChild(picker->TreeSoftType, parent, child);
-        bool came = false;
-        whenModal<TFrmSingleTessik>(
+        auto wait = whenModal<TFrmSingleTessik>(
             [&](TFrmSingleTessik* d) {
-                came = true;
                 act(d);
                 if (d->isVisible()) d->close();
             },
             1500);
         click(picker->Btn_OK);
+        // A refused file brings no dialog; the caller checks which it was.
+        const bool came = wait.came();
+        wait.cancel();
         return came;
     }
 
@@ -330,7 +331,7 @@ TEST_F(TessikTest, BothProgramsStoreTheSameRowWhileSharingTheCatalogue) {
 
     TFrmMain& manager = start();
     testing_support::pickChild(manager.TreeSoftType, "Utilities", "Viewers");
-    whenModal<TFrmSoftManage>([&](TFrmSoftManage* e) {
+    auto wait = whenModal<TFrmSoftManage>([&](TFrmSoftManage* e) {
         typeAll(e);
         prompter.expect(Ask::OpenFile, QString::fromStdString(file));
         click(e->Btn_ImportaFile);

@@ -88,14 +88,12 @@ protected:
 
     // Runs the add command by its tool button; act runs inside the editor.
     void addWith(const std::function<void(TFrmSoftManage*)>& act) {
-        bool came = false;
-        whenModal<TFrmSoftManage>([&](TFrmSoftManage* e) {
-            came = true;
+        auto wait = whenModal<TFrmSoftManage>([&](TFrmSoftManage* e) {
             act(e);
             if (e->isVisible()) e->close();
         });
         click(window->btn_Tessik);
-        EXPECT_TRUE(came);
+        EXPECT_TRUE(wait.came());
     }
 
     // Types the texts a person fills in for a soft, the introduction last.
@@ -172,7 +170,7 @@ TEST_F(SoftEditorTest, AddOpensWithTheTypeAndStartingTextsAndStoresWhatWasTyped)
         QTest::keyClicks(e->EditSoftAuthor, "O'Neil");
         QTest::keyClicks(e->MemoSoftIntro, "Say \"hi\"");
         // The blank address lies outside the export root: the warning.
-        whenModal<TFrmMsgDirProblem>([](TFrmMsgDirProblem* w) { click(w->Btn_OK); });
+        auto warning = whenModal<TFrmMsgDirProblem>([](TFrmMsgDirProblem* w) { click(w->Btn_OK); });
         click(e->Btn_Ok);
         EXPECT_FALSE(e->isVisible());
     });
@@ -231,7 +229,7 @@ TEST_F(SoftEditorTest, FolderWarningShowsTheRootAndStoresItsSwitch) {
         int warnings = 0;
         addWith([&](TFrmSoftManage* e) {
             typeSoft(e, "one");
-            whenModal<TFrmMsgDirProblem>([&](TFrmMsgDirProblem* w) {
+            auto warning = whenModal<TFrmMsgDirProblem>([&](TFrmMsgDirProblem* w) {
                 ++warnings;
                 const QString label = w->Lbl_WarnningDir->text();
                 EXPECT_TRUE(label.startsWith("\n   :) ")) << label.toStdString();
@@ -426,7 +424,7 @@ TEST_F(SoftEditorTest, TypePickerSelectionIsReadHoweverItCloses) {
         SCOPED_TRACE(c.name);
         addWith([&](TFrmSoftManage* e) {
             for (int round = 0; round < 2; ++round) {
-                whenModal<TFrmTreeView>([&](TFrmTreeView* p) {
+                auto picking = whenModal<TFrmTreeView>([&](TFrmTreeView* p) {
                     EXPECT_EQ(
                         treeCaptions(p->TreeSoftType),
                         QStringList({"Utilities", "Archivers", "Editors", "Viewers", "Games"}));
@@ -445,7 +443,7 @@ TEST_F(SoftEditorTest, TypePickerSelectionIsReadHoweverItCloses) {
                 EXPECT_EQ(e->FTypeName, "Archivers");
             }
             // A top-level type changes nothing.
-            whenModal<TFrmTreeView>([&](TFrmTreeView* p) {
+            auto picking = whenModal<TFrmTreeView>([&](TFrmTreeView* p) {
                 testing_support::clickItem(p->TreeSoftType,
                                            testing_support::findItem(p->TreeSoftType, "Games"));
                 click(p->BitBtn1);
@@ -516,14 +514,12 @@ protected:
         editor.FMode = 2;
         editor.FSoftID = softId;
         editor.FTypeName = "Archivers";
-        bool came = false;
-        whenModal<TFrmSoftManage>([&](TFrmSoftManage* e) {
-            came = true;
+        auto wait = whenModal<TFrmSoftManage>([&](TFrmSoftManage* e) {
             act(e);
             if (e->isVisible()) e->close();
         });
         editor.exec();
-        EXPECT_TRUE(came);
+        EXPECT_TRUE(wait.came());
     }
 };
 
@@ -621,7 +617,7 @@ TEST_F(SoftEditFromListTest, EditCommandAndDoubleClickOpenTheSelectedSoft) {
     const int beta = captions().indexOf("Beta");
     QTreeView* view = window->ListViewSoft->reportView();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(beta));
-    whenModal<TFrmSoftManage>([&](TFrmSoftManage* e) {
+    auto editing = whenModal<TFrmSoftManage>([&](TFrmSoftManage* e) {
         EXPECT_EQ(e->FMode, 2);
         EXPECT_EQ(e->EditSoftName->text(), "Beta");
         EXPECT_EQ(e->EditTypeName->text(), "Archivers");
@@ -638,15 +634,13 @@ TEST_F(SoftEditFromListTest, EditCommandAndDoubleClickOpenTheSelectedSoft) {
 
     // A double click on a row opens the same editor (unless set to run it).
     const int alpha = captions().indexOf("Alpha");
-    bool came = false;
-    whenModal<TFrmSoftManage>([&](TFrmSoftManage* e) {
-        came = true;
+    auto cancelling = whenModal<TFrmSoftManage>([&](TFrmSoftManage* e) {
         EXPECT_EQ(e->EditSoftName->text(), "Alpha");
         click(e->Btn_Cancel);
     });
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(alpha));
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowCentre(alpha));
-    EXPECT_TRUE(came);
+    EXPECT_TRUE(cancelling.came());
     EXPECT_EQ(count("SoftName = 'Alpha'"), 1);
 }
 

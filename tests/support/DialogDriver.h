@@ -3,8 +3,9 @@
 // Driving modal dialogs in widget tests as a person does: an action waits
 // until a dialog of the wanted class is the active modal window (its exec()
 // is running), then clicks and types in it. Actions are queued before the
-// command that opens the dialog; a dialog that never comes fails the test
-// and the modal window then standing is closed, so nothing hangs.
+// command that opens the dialog and stay queued while the handle whenModal
+// returns lives; a dialog that never comes fails the test and the modal
+// window then standing is closed, so nothing hangs.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -21,27 +23,85 @@
 
 namespace testing_support {
 
+// A queued wait for a dialog. It lives no longer than the handle: when the
+// handle goes (or cancel() is called) the poll stops and the action is never
+// run afterwards, so an action that captures the caller's locals by
+// reference cannot outlive them. A handle that goes without its dialog
+// having come fails the test; cancel() first where the dialog may rightly
+// not come.
+class ModalWait {
+public:
+    struct State {
+        bool cancelled = false;
+        bool ran = false;
+        bool timedOut = false;
+        const char* dialogClass = "";
+    };
+
+    ModalWait(std::shared_ptr<State> state, std::unique_ptr<QTimer> poll)
+        : state_(std::move(state)), poll_(std::move(poll)) {}
+    ModalWait(ModalWait&&) noexcept = default;
+    ModalWait& operator=(ModalWait&&) = delete;
+    ModalWait(const ModalWait&) = delete;
+    ModalWait& operator=(const ModalWait&) = delete;
+
+    ~ModalWait() {
+        if (!state_) return;  // moved from
+        const bool missed = !state_->cancelled && !state_->ran && !state_->timedOut;
+        stop();
+        if (missed) ADD_FAILURE() << "no modal " << state_->dialogClass << " came";
+    }
+
+    // Stops waiting quietly; the action will not run from now on.
+    void cancel() { stop(); }
+
+    // Whether the action has started.
+    bool came() const { return state_ && state_->ran; }
+
+private:
+    void stop() {
+        if (!state_) return;
+        state_->cancelled = true;
+        poll_.reset();
+    }
+
+    std::shared_ptr<State> state_;
+    std::unique_ptr<QTimer> poll_;
+};
+
+// Runs action on the first visible modal Dialog that comes while the handle
+// lives; after timeoutMs without one the test fails and whatever modal
+// dialog then stands is rejected, so nothing hangs.
 template <class Dialog>
-void whenModal(std::function<void(Dialog*)> action, int timeoutMs = 5000) {
+[[nodiscard]] ModalWait whenModal(std::function<void(Dialog*)> action, int timeoutMs = 5000) {
+    auto state = std::make_shared<ModalWait::State>();
+    state->dialogClass = Dialog::staticMetaObject.className();
+    auto poll = std::make_unique<QTimer>();
+    poll->setInterval(10);
+    QTimer* timer = poll.get();
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, clock, poll, timeoutMs] {
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* dialog = qobject_cast<Dialog*>(modal); dialog && dialog->isVisible()) {
-            QTimer::singleShot(0, [action, dialog] { action(dialog); });
-            *poll = nullptr;  // ends the self-reference
+            timer->stop();
+            // Run outside the timer's slot; the handle may be gone by then.
+            QTimer::singleShot(0, [state, action, target = QPointer<Dialog>(dialog)] {
+                if (state->cancelled || !target) return;
+                state->ran = true;
+                action(target.data());
+            });
             return;
         }
         if (clock->elapsed() > timeoutMs) {
-            ADD_FAILURE() << "no modal " << Dialog::staticMetaObject.className() << " came";
+            timer->stop();
+            state->timedOut = true;
+            ADD_FAILURE() << "no modal " << state->dialogClass << " came";
             if (auto* other = qobject_cast<QDialog*>(modal)) other->reject();
-            *poll = nullptr;
-            return;
         }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+    });
+    timer->start();
+    return ModalWait(std::move(state), std::move(poll));
 }
 
 inline void click(QAbstractButton* button) {
