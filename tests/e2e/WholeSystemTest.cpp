@@ -212,10 +212,14 @@ TEST(WholeSystem, FromAFreshProgramFolderToTheCDBrowserAndBack) {
             auto setup = whenModal<TFrmCDR>([](TFrmCDR* dialog) {
                 retype(dialog->EditCDName, "End to End Disc");
                 testing_support::click(dialog->Btn_OK);
+                // A failed setup keeps the dialog open: close it, the error
+                // shows below.
+                if (dialog->isVisible()) dialog->reject();
             });
             w.Menu_BurnCDR->trigger();
         }
-        ASSERT_EQ(prompter.count(Ask::Error), 0);
+        ASSERT_EQ(prompter.count(Ask::Error), 0)
+            << prompter.textsOf(Ask::Error).front().toStdString();
         ASSERT_TRUE(fs::exists(image + "Corvale"));
         ASSERT_TRUE(fs::exists(image + "soft.mdb"));
         // The disc's catalogue holds the edit, the version included.
