@@ -15,6 +15,7 @@
 #include "ManagerFixture.h"
 #include "manager/Form_CDR_Config.h"
 #include "support/CatalogueFixture.h"
+#include "support/DialogDriver.h"
 
 namespace manager_tests {
 namespace {
@@ -35,15 +36,14 @@ protected:
     // Chooses "Set Up CD Image..." and hands the dialog to the user's steps
     // once it is up; returns whether the dialog appeared.
     bool runSetup(const std::function<void(TFrmCDR&)>& steps) {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<TFrmCDR*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            seen = true;
+        auto wait = testing_support::whenModal<TFrmCDR>([&](TFrmCDR* dialog) {
             steps(*dialog);
             if (dialog->isVisible()) dialog->close();
         });
         action("Menu_BurnCDR")->trigger();
+        // The caller asserts it came; the wait must not outlive this call.
+        const bool seen = wait.came();
+        wait.cancel();
         return seen;
     }
 

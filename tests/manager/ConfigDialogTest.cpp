@@ -14,6 +14,7 @@
 #include "ClickHelpers.h"
 #include "ManagerFixture.h"
 #include "manager/frmSystemConfig.h"
+#include "support/DialogDriver.h"
 
 namespace manager_tests {
 namespace {
@@ -270,9 +271,8 @@ TEST_F(ConfigDialogTest, MenuItemAndToolButtonOpenTheDialogModally) {
         fs::remove(dir.path() / "vostrel.ini");
         settings("[Export]\r\nExportSet=000000\r\n");
         TFrmConfig* seen = nullptr;
-        QTimer::singleShot(0, [&] {
-            seen = qobject_cast<TFrmConfig*>(QApplication::activeModalWidget());
-            if (!seen) return;
+        auto wait = testing_support::whenModal<TFrmConfig>([&](TFrmConfig* dialog) {
+            seen = dialog;
             clickTab(seen->cfg_system, seen->Cfg_Export);
             clickBox(seen->Chk_SoftSize);
             click(seen->Btn_Ok);

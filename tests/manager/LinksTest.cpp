@@ -10,6 +10,7 @@
 
 #include "ManagerFixture.h"
 #include "manager/FrmSoftDetail.h"
+#include "support/DialogDriver.h"
 
 namespace manager_tests {
 namespace {
@@ -39,15 +40,14 @@ protected:
 
     // Opens the About box from the tool bar and runs the user's steps in it.
     bool runAbout(const std::function<void(TFrmAbout&)>& steps) {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<TFrmAbout*>(QApplication::activeModalWidget());
-            if (!box) return;
-            seen = true;
+        auto wait = testing_support::whenModal<TFrmAbout>([&](TFrmAbout* box) {
             steps(*box);
             if (box->isVisible()) box->close();
         });
         QTest::mouseClick(window->btn_About, Qt::LeftButton);
+        // The caller asserts it came; the wait must not outlive this call.
+        const bool seen = wait.came();
+        wait.cancel();
         return seen;
     }
 };
