@@ -4,12 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "core/ConstValue.h"
 #include "core/QorIniAccess.h"
@@ -85,8 +92,32 @@ struct SplitTemplate {
     }
 };
 
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+
+// Writes bytes as the file folder + leaf. With a descriptor of the folder
+// (dirFd >= 0) the file is opened relative to it, which spares the kernel
+// walking the folder's path for every page; the result is the same file.
+void writeBytesIn(int dirFd, const std::string& folder, const std::string& leaf,
+                  std::string_view bytes) {
+    platform::UniqueFd fd(dirFd >= 0 ? ::openat(dirFd, leaf.c_str(), kCreateFlags, 0666)
+                                     : ::open((folder + leaf).c_str(), kCreateFlags, 0666));
+    if (!fd.valid()) {
+        throw platform::FileError("Cannot create " + quoted(folder + leaf) + ": " +
+                                  systemReason(errno) + ".");
+    }
+    int error = 0;
+    if (!writeAll(fd.get(), bytes, error)) {
+        throw platform::FileError("Cannot write " + quoted(folder + leaf) + ": " +
+                                  systemReason(error) + ".");
+    }
+    if (!fd.close()) {
+        throw platform::FileError("Cannot write " + quoted(folder + leaf) + ": " +
+                                  systemReason(errno) + ".");
+    }
+}
+
 void writeBytes(const std::string& fileName, std::string_view bytes) {
-    platform::UniqueFd fd(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    platform::UniqueFd fd(::open(fileName.c_str(), kCreateFlags, 0666));
     if (!fd.valid()) {
         throw platform::FileError("Cannot create " + quoted(fileName) + ": " + systemReason(errno) +
                                   ".");
@@ -156,6 +187,203 @@ struct CloseOnExit {
     platform::DataSet& data;
     ~CloseOnExit() { data.Close(); }
 };
+
+// Writes pages on one thread of its own, in the order they are handed over,
+// so the caller can read and build the next pages meanwhile. One thread
+// keeps the order of a plain loop: the first page that fails stops it, and
+// no later page is written. The writer takes the waiting pages in batches,
+// and each side wakes the other only when it waits, so a page costs no
+// more than its open, write and close.
+class PageWriter {
+public:
+    explicit PageWriter(std::string folder) : folder_(std::move(folder)) {
+        // Without a descriptor of the folder each page is opened by its full
+        // path, which fails as the plain loop fails.
+        dirFd_ = ::open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~PageWriter() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            queue_.clear();
+        }
+        wake_.notify_one();
+        thread_.join();
+        if (dirFd_ >= 0) ::close(dirFd_);
+    }
+    PageWriter(const PageWriter&) = delete;
+    PageWriter& operator=(const PageWriter&) = delete;
+
+    // Hands over a page; returns false, taking nothing, once a page failed.
+    bool submit(std::string leaf, std::string bytes) {
+        std::unique_lock lock(mutex_);
+        if (queue_.size() >= kMaxQueued) {
+            callerWaiting_ = true;
+            room_.wait(lock, [this] { return failure_ || queue_.size() < kMaxQueued; });
+            callerWaiting_ = false;
+        }
+        if (failure_) return false;
+        queue_.push_back({std::move(leaf), std::move(bytes)});
+        ++submitted_;
+        const bool wake = writerIdle_;
+        lock.unlock();
+        if (wake) wake_.notify_one();
+        return true;
+    }
+
+    // Waits until every page handed over is written or one failed.
+    void drain() {
+        std::unique_lock lock(mutex_);
+        callerWaiting_ = true;
+        room_.wait(lock, [this] { return failure_ || (queue_.empty() && !busy_); });
+        callerWaiting_ = false;
+    }
+
+    std::size_t submitted() const { return submitted_; }
+    // How many pages are written, counted from the first.
+    std::size_t written() const { return written_.load(std::memory_order_acquire); }
+    // The failure of the page that stopped the writer, if one did.
+    std::exception_ptr failure() {
+        std::lock_guard lock(mutex_);
+        return failure_;
+    }
+
+private:
+    struct Page {
+        std::string leaf;
+        std::string bytes;
+    };
+    static constexpr std::size_t kMaxQueued = 256;
+
+    void run() {
+        std::deque<Page> batch;
+        for (;;) {
+            {
+                std::unique_lock lock(mutex_);
+                busy_ = false;
+                if (callerWaiting_) room_.notify_one();
+                writerIdle_ = true;
+                wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                writerIdle_ = false;
+                if (queue_.empty()) return;
+                batch.swap(queue_);
+                busy_ = true;
+                if (callerWaiting_) room_.notify_one();
+            }
+            for (; !batch.empty(); batch.pop_front()) {
+                try {
+                    writeBytesIn(dirFd_, folder_, batch.front().leaf, batch.front().bytes);
+                } catch (...) {
+                    std::lock_guard lock(mutex_);
+                    failure_ = std::current_exception();
+                    queue_.clear();
+                    busy_ = false;
+                    room_.notify_one();
+                    return;
+                }
+                written_.fetch_add(1, std::memory_order_release);
+            }
+        }
+    }
+
+    const std::string folder_;
+    int dirFd_ = -1;
+    std::mutex mutex_;
+    std::condition_variable wake_;  // pages or the stop, for the writer
+    std::condition_variable room_;  // room, the end of a batch or a failure
+    std::deque<Page> queue_;
+    bool busy_ = false;           // the writer holds a batch
+    bool writerIdle_ = false;     // the writer waits on wake_
+    bool callerWaiting_ = false;  // the caller waits on room_
+    bool stopping_ = false;
+    std::exception_ptr failure_;
+    std::size_t submitted_ = 0;  // the caller's thread only
+    std::atomic<std::size_t> written_{0};
+    std::thread thread_;
+};
+
+// Where an export's pages and progress texts go: straight to the file and
+// the callback, or through a PageWriter. With the writer, each progress text
+// waits until the pages handed over before it are written, so the caller
+// sees the texts of a plain loop in its order, and after a failure no text
+// that the plain loop would not have shown.
+class PageOutput {
+public:
+    PageOutput(const HtmlExportContext& ctx, const std::string& folder, bool background)
+        : progress_(ctx.progress), folder_(folder) {
+        if (background) writer_.emplace(folder);
+    }
+
+    void progress(std::string text) {
+        if (!progress_) return;
+        if (!writer_) {
+            progress_(text);
+            return;
+        }
+        pending_.push_back({writer_->submitted(), std::move(text)});
+        showWritten();
+    }
+
+    // Writes (or hands over) the page "leaf" of the folder. Throws the
+    // failure of this page or, with the writer, of an earlier one.
+    void page(std::string leaf, std::string bytes) {
+        if (!writer_) {
+            writeBytes(folder_ + leaf, bytes);
+            return;
+        }
+        if (!writer_->submit(std::move(leaf), std::move(bytes))) raiseFailure();
+        showWritten();
+    }
+
+    // Waits for the pages handed over and shows the texts that wait for
+    // them; throws when a page failed.
+    void finish() {
+        if (!writer_) return;
+        writer_->drain();
+        if (writer_->failure()) raiseFailure();
+        showWritten();
+    }
+
+private:
+    struct Pending {
+        std::size_t pagesBefore;
+        std::string text;
+    };
+
+    void showWritten() {
+        const std::size_t written = writer_->written();
+        while (!pending_.empty() && pending_.front().pagesBefore <= written) {
+            const std::string text = std::move(pending_.front().text);
+            pending_.pop_front();
+            progress_(text);
+        }
+    }
+
+    [[noreturn]] void raiseFailure() {
+        const std::exception_ptr failure = writer_->failure();
+        showWritten();
+        std::rethrow_exception(failure);
+    }
+
+    const std::function<void(const std::string&)>& progress_;
+    const std::string& folder_;
+    std::optional<PageWriter> writer_;
+    std::deque<Pending> pending_;
+};
+
+// What one export reads once; unset members are read anew for every type.
+struct ExportRun {
+    const HtmlExportContext& ctx;
+    const std::string& folder;
+    PageOutput& out;
+    const std::string* exportSet = nullptr;
+    const SplitTemplate* pageTemplate = nullptr;
+};
+
+std::vector<SoftMenuEntry> exportSoftPages(const ExportRun& run, const std::string& sql,
+                                           const platform::DbParams& params);
+std::string buildTypeMenu(const ExportRun& run, std::int32_t fatherId);
 
 }  // namespace
 
@@ -344,11 +572,14 @@ std::string SoftPageTable(const SoftPageRow& row, std::string_view exportSet,
     return out;
 }
 
-std::vector<SoftMenuEntry> ExportSoftPages(const HtmlExportContext& ctx, const std::string& folder,
-                                           const std::string& sql,
+namespace {
+
+std::vector<SoftMenuEntry> exportSoftPages(const ExportRun& run, const std::string& sql,
                                            const platform::DbParams& params) {
-    const std::string exportSet = ctx.settings.GetExportSet();
-    const std::string templateFile = ChooseHtmlTemplate(ctx.settings, ctx.appDir);
+    const HtmlExportContext& ctx = run.ctx;
+    const std::string exportSet = run.exportSet ? *run.exportSet : ctx.settings.GetExportSet();
+    const std::string templateFile =
+        run.pageTemplate ? std::string() : ChooseHtmlTemplate(ctx.settings, ctx.appDir);
     auto shown = [&exportSet](ExportRow r) { return ExportRowShown(exportSet, r); };
 
     platform::DataSet& data = ctx.data;
@@ -361,11 +592,12 @@ std::vector<SoftMenuEntry> ExportSoftPages(const HtmlExportContext& ctx, const s
     entries.reserve(static_cast<std::size_t>(count));
     // The labels and the template are read when the first page needs them.
     std::optional<SoftPageLabels> labels;
-    std::optional<SplitTemplate> pageTemplate;
+    std::optional<SplitTemplate> ownTemplate;
+    const SplitTemplate* pageTemplate = run.pageTemplate;
     SoftPageRow row;
     for (int i = 0; i < count; ++i) {
         row.SoftName = data.FieldAsString("SoftName");
-        if (ctx.progress) ctx.progress("Processing Soft:" + row.SoftName + "......");
+        run.out.progress("Processing Soft:" + row.SoftName + "......");
         row.SoftVersion = data.FieldAsString("SoftVersion");
         if (shown(ExportRow::Systems)) row.SoftOS = data.FieldAsString("SoftOS");
         if (shown(ExportRow::Author)) row.SoftAuthor = data.FieldAsString("SoftAuthor");
@@ -374,22 +606,22 @@ std::vector<SoftMenuEntry> ExportSoftPages(const HtmlExportContext& ctx, const s
         if (shown(ExportRow::HomePage)) row.SoftHomePage = data.FieldAsString("SoftHomePage");
         if (shown(ExportRow::Download)) row.SoftDownLoad = data.FieldAsString("SoftDownLoad");
         if (shown(ExportRow::Address)) row.SoftAddress = data.FieldAsString("SoftAddress");
-        const std::string softId = std::to_string(data.FieldAsInteger("SoftID"));
+        std::string softId = std::to_string(data.FieldAsInteger("SoftID"));
 
         if (!labels) labels = ctx.labels ? *ctx.labels : SoftPageLabels::Read(ctx.resource);
-        if (!pageTemplate) pageTemplate.emplace(ReadWholeFile(templateFile));
-        const std::string table = NormalizeLineEnds(SoftPageTable(row, exportSet, *labels, folder));
-        writeBytes(folder + "soft" + softId + ".htm", pageTemplate->fill(table));
+        if (!pageTemplate) pageTemplate = &ownTemplate.emplace(ReadWholeFile(templateFile));
+        const std::string table =
+            NormalizeLineEnds(SoftPageTable(row, exportSet, *labels, run.folder));
+        run.out.page("soft" + softId + ".htm", pageTemplate->fill(table));
 
-        entries.push_back({softId, row.SoftName});
+        entries.push_back({std::move(softId), row.SoftName});
         data.Next();
     }
     return entries;
 }
 
-std::string BuildHtmlTypeMenu(const HtmlExportContext& ctx, std::int32_t fatherId,
-                              const std::string& folder) {
-    const TSoftTypeNode& types = ctx.types;
+std::string buildTypeMenu(const ExportRun& run, std::int32_t fatherId) {
+    const TSoftTypeNode& types = run.ctx.types;
     const std::size_t count = types.Count();
 
     // The types of each FatherID, in the cache's order.
@@ -446,9 +678,9 @@ std::string BuildHtmlTypeMenu(const HtmlExportContext& ctx, std::int32_t fatherI
         onPath[i] = 0;
         // The child types' menu ends with one line end of its own.
         out += kCrLf;
-        const std::vector<SoftMenuEntry> softs = ExportSoftPages(
-            ctx, folder, "select * from SoftDetail where SoftChildID = ? order by softname",
-            {platform::DbValue(ids[i])});
+        const std::vector<SoftMenuEntry> softs =
+            exportSoftPages(run, "select * from SoftDetail where SoftChildID = ? order by softname",
+                            {platform::DbValue(ids[i])});
         for (const SoftMenuEntry& soft : softs) {
             appendLine(
                 out, "<DIV class=subItem><IMG class=icon height=16 src=\"fileicon.gif\" width=16>");
@@ -458,19 +690,36 @@ std::string BuildHtmlTypeMenu(const HtmlExportContext& ctx, std::int32_t fatherI
             out += kCrLf;
             appendLine(out, soft.SoftName);
             appendLine(out, "</a></DIV>");
-            if (ctx.progress) ctx.progress(soft.SoftName);
+            run.out.progress(soft.SoftName);
         }
         appendLine(out, "  </DIV>");
     }
     return out;
 }
 
+}  // namespace
+
+std::vector<SoftMenuEntry> ExportSoftPages(const HtmlExportContext& ctx, const std::string& folder,
+                                           const std::string& sql,
+                                           const platform::DbParams& params) {
+    PageOutput out(ctx, folder, false);
+    return exportSoftPages(ExportRun{ctx, folder, out}, sql, params);
+}
+
+std::string BuildHtmlTypeMenu(const HtmlExportContext& ctx, std::int32_t fatherId,
+                              const std::string& folder) {
+    PageOutput out(ctx, folder, false);
+    return buildTypeMenu(ExportRun{ctx, folder, out}, fatherId);
+}
+
 void ExportToHtml(const HtmlExportContext& outer, std::int32_t fatherId,
                   const std::string& folder) {
     const std::string templateText =
         ReadWholeFile(ChooseHtmlTemplate(outer.settings, outer.appDir));
-    // The labels are read once for all pages of the export.
+    // The labels, ExportSet and the template are read once for all pages.
     const SoftPageLabels labels = SoftPageLabels::Read(outer.resource);
+    const std::string exportSet = outer.settings.GetExportSet();
+    const SplitTemplate pageTemplate(templateText);
     HtmlExportContext ctx = outer;
     ctx.labels = &labels;
 
@@ -478,7 +727,18 @@ void ExportToHtml(const HtmlExportContext& outer, std::int32_t fatherId,
     appendLine(block, " <DIV class=outer style=\"MARGIN: 10px; WIDTH: 180px\">");
     appendLine(block, " <DIV class=inner style=\"WIDTH: 180px\">");
     appendLine(block, " <DIV class=favMenu id=aMenu>");
-    block += BuildHtmlTypeMenu(ctx, fatherId, folder);
+    {
+        PageOutput out(ctx, folder, ctx.writeInBackground);
+        const ExportRun run{ctx, folder, out, &exportSet, &pageTemplate};
+        try {
+            block += buildTypeMenu(run, fatherId);
+        } catch (...) {
+            // A page handed over before this failure may have failed first.
+            out.finish();
+            throw;
+        }
+        out.finish();
+    }
     block += kCrLf;
     appendLine(block, "</DIV></DIV></DIV>");
     appendLine(block, "<DIV class=scrollButton id=aMenuUp>5</DIV>");
