@@ -12,6 +12,7 @@
 #include <deque>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -188,19 +189,21 @@ struct CloseOnExit {
     ~CloseOnExit() { data.Close(); }
 };
 
-// Writes pages on one thread of its own, in the order they are handed over,
-// so the caller can read and build the next pages meanwhile. One thread
-// keeps the order of a plain loop: the first page that fails stops it, and
-// no later page is written. The writer takes the waiting pages in batches,
-// and each side wakes the other only when it waits, so a page costs no
-// more than its open, write and close.
+// Writes pages on a few threads of their own while the caller reads and
+// builds the next ones, with the outcome of writing them in turn: after a
+// page fails, the pages before it are written and no page after it is.
+// A page whose file is new is created at once (the file system creates
+// files in parallel faster than one by one); a page that replaces a file
+// waits until every page before it is written. When a page fails, the new
+// files of later pages written meanwhile are removed again, so the folder
+// holds what writing in turn would have left.
 class PageWriter {
 public:
     explicit PageWriter(std::string folder) : folder_(std::move(folder)) {
         // Without a descriptor of the folder each page is opened by its full
-        // path, which fails as the plain loop fails.
+        // path, which fails as writing in turn fails.
         dirFd_ = ::open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        thread_ = std::thread([this] { run(); });
+        for (int i = 0; i < kWriters; ++i) threads_.emplace_back([this] { run(); });
     }
     ~PageWriter() {
         {
@@ -208,8 +211,9 @@ public:
             stopping_ = true;
             queue_.clear();
         }
-        wake_.notify_one();
-        thread_.join();
+        wake_.notify_all();
+        turn_.notify_all();
+        for (auto& thread : threads_) thread.join();
         if (dirFd_ >= 0) ::close(dirFd_);
     }
     PageWriter(const PageWriter&) = delete;
@@ -220,30 +224,41 @@ public:
         std::unique_lock lock(mutex_);
         if (queue_.size() >= kMaxQueued) {
             callerWaiting_ = true;
-            room_.wait(lock, [this] { return failure_ || queue_.size() < kMaxQueued; });
+            room_.wait(lock, [this] { return failed() || queue_.size() <= kMaxQueued / 2; });
             callerWaiting_ = false;
         }
-        if (failure_) return false;
-        queue_.push_back({std::move(leaf), std::move(bytes)});
-        ++submitted_;
-        const bool wake = writerIdle_;
+        if (failed()) return false;
+        queue_.push_back({submitted_++, std::move(leaf), std::move(bytes)});
+        const bool wake = idleWriters_ > 0;
         lock.unlock();
         if (wake) wake_.notify_one();
         return true;
     }
 
-    // Waits until every page handed over is written or one failed.
+    // Waits until every page handed over is written, or, after a failure,
+    // until the pages being written are done and the new files after the
+    // failing page are removed again.
     void drain() {
         std::unique_lock lock(mutex_);
         callerWaiting_ = true;
-        room_.wait(lock, [this] { return failure_ || (queue_.empty() && !busy_); });
+        room_.wait(lock, [this] { return (queue_.empty() || failed()) && inFlight_ == 0; });
         callerWaiting_ = false;
+        if (!failed()) return;
+        for (const auto& [index, leaf] : created_) {
+            if (index > failedIndex_) {
+                if (dirFd_ >= 0)
+                    ::unlinkat(dirFd_, leaf.c_str(), 0);
+                else
+                    ::unlink((folder_ + leaf).c_str());
+            }
+        }
+        created_.clear();
     }
 
     std::size_t submitted() const { return submitted_; }
     // How many pages are written, counted from the first.
     std::size_t written() const { return written_.load(std::memory_order_acquire); }
-    // The failure of the page that stopped the writer, if one did.
+    // The failure of the first page that failed, if one did.
     std::exception_ptr failure() {
         std::lock_guard lock(mutex_);
         return failure_;
@@ -251,56 +266,127 @@ public:
 
 private:
     struct Page {
+        std::size_t index;
         std::string leaf;
         std::string bytes;
     };
-    static constexpr std::size_t kMaxQueued = 256;
+    static constexpr int kWriters = 3;
+    static constexpr std::size_t kMaxQueued = 512;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    bool failed() const { return failedIndex_ != kNone; }
 
     void run() {
-        std::deque<Page> batch;
         for (;;) {
+            Page page;
             {
                 std::unique_lock lock(mutex_);
-                busy_ = false;
-                if (callerWaiting_) room_.notify_one();
-                writerIdle_ = true;
-                wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-                writerIdle_ = false;
-                if (queue_.empty()) return;
-                batch.swap(queue_);
-                busy_ = true;
-                if (callerWaiting_) room_.notify_one();
+                ++idleWriters_;
+                wake_.wait(lock, [this] { return stopping_ || failed() || !queue_.empty(); });
+                --idleWriters_;
+                if (stopping_ || failed()) return;
+                page = std::move(queue_.front());
+                queue_.pop_front();
+                ++inFlight_;
+                if (callerWaiting_ && queue_.size() <= kMaxQueued / 2) room_.notify_one();
             }
-            for (; !batch.empty(); batch.pop_front()) {
-                try {
-                    writeBytesIn(dirFd_, folder_, batch.front().leaf, batch.front().bytes);
-                } catch (...) {
-                    std::lock_guard lock(mutex_);
-                    failure_ = std::current_exception();
-                    queue_.clear();
-                    busy_ = false;
-                    room_.notify_one();
-                    return;
-                }
-                written_.fetch_add(1, std::memory_order_release);
+            std::exception_ptr error;
+            try {
+                write(page);
+            } catch (const std::exception&) {
+                error = std::current_exception();
+            }
+            finishPage(page, error);
+        }
+    }
+
+    // Writes the page. A page that replaces a file waits for its turn and
+    // is left alone after an earlier page failed.
+    void write(const Page& page) {
+        constexpr int kNewFile = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+        const int fd = dirFd_ >= 0 ? ::openat(dirFd_, page.leaf.c_str(), kNewFile, 0666)
+                                   : ::open((folder_ + page.leaf).c_str(), kNewFile, 0666);
+        if (fd >= 0) {
+            platform::UniqueFd file(fd);
+            {
+                // Recorded first, so a failure of an earlier page removes it
+                // even when this page fails too.
+                std::lock_guard lock(mutex_);
+                created_.emplace(page.index, page.leaf);
+            }
+            int error = 0;
+            if (!writeAll(file.get(), page.bytes, error) || (!file.close() && (error = errno))) {
+                throw platform::FileError("Cannot write " + quoted(folder_ + page.leaf) + ": " +
+                                          systemReason(error) + ".");
+            }
+            return;
+        }
+        if (errno != EEXIST) {
+            throw platform::FileError("Cannot create " + quoted(folder_ + page.leaf) + ": " +
+                                      systemReason(errno) + ".");
+        }
+        {
+            std::unique_lock lock(mutex_);
+            ++waitingTurns_;
+            turn_.wait(lock, [&] {
+                return stopping_ || written() == page.index ||
+                       (failed() && failedIndex_ < page.index);
+            });
+            --waitingTurns_;
+            if (stopping_ || written() != page.index) return;
+        }
+        writeBytesIn(dirFd_, folder_, page.leaf, page.bytes);
+    }
+
+    void finishPage(const Page& page, const std::exception_ptr& error) {
+        std::lock_guard lock(mutex_);
+        --inFlight_;
+        if (error) {
+            if (page.index < failedIndex_) {
+                failedIndex_ = page.index;
+                failure_ = error;
+            }
+            queue_.clear();
+            wake_.notify_all();
+        } else {
+            const std::size_t offset = page.index - written();
+            if (done_.size() <= offset) done_.resize(offset + 1, 0);
+            done_[offset] = 1;
+            std::size_t advanced = 0;
+            while (!done_.empty() && done_.front()) {
+                done_.pop_front();
+                ++advanced;
+            }
+            if (advanced) {
+                const std::size_t now = written() + advanced;
+                written_.store(now, std::memory_order_release);
+                // Pages written in turn need no removal after a failure.
+                created_.erase(created_.begin(), created_.lower_bound(now));
             }
         }
+        if (waitingTurns_ > 0) turn_.notify_all();
+        if (callerWaiting_ && (inFlight_ == 0 || failed())) room_.notify_one();
     }
 
     const std::string folder_;
     int dirFd_ = -1;
     std::mutex mutex_;
-    std::condition_variable wake_;  // pages or the stop, for the writer
-    std::condition_variable room_;  // room, the end of a batch or a failure
+    std::condition_variable wake_;  // pages, a failure or the stop, for the writers
+    std::condition_variable room_;  // room in the queue or the end of writing, for the caller
+    std::condition_variable turn_;  // a page written or a failure, for replacing pages
     std::deque<Page> queue_;
-    bool busy_ = false;           // the writer holds a batch
-    bool writerIdle_ = false;     // the writer waits on wake_
-    bool callerWaiting_ = false;  // the caller waits on room_
+    std::deque<char> done_;  // pages written after the first one not yet written
+    std::map<std::size_t, std::string> created_;  // new files not yet covered by written_
+    int idleWriters_ = 0;
+    int waitingTurns_ = 0;
+    int inFlight_ = 0;
+    bool callerWaiting_ = false;
     bool stopping_ = false;
+    std::size_t failedIndex_ = kNone;
     std::exception_ptr failure_;
     std::size_t submitted_ = 0;  // the caller's thread only
     std::atomic<std::size_t> written_{0};
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
 // Where an export's pages and progress texts go: straight to the file and
@@ -361,6 +447,7 @@ private:
     }
 
     [[noreturn]] void raiseFailure() {
+        writer_->drain();
         const std::exception_ptr failure = writer_->failure();
         showWritten();
         std::rethrow_exception(failure);

@@ -5,9 +5,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -156,11 +159,14 @@ TEST_F(HtmlExportWriter, BackgroundWritingGivesTheSameFilesAndTextsAsWritingInTu
     EXPECT_THAT(whole.files.at("soft7.htm"), HasSubstr("q=%227%22"));
 }
 
-// One type of 600 softs whose names sort as their ids do.
+// One type of 600 softs whose names sort as their ids do; soft 300 has an
+// introduction of 300 KB.
 std::string longType() {
     return "INSERT INTO SoftType (TypeName, FatherID) VALUES ('Only', 0);\n"
            "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro, SoftVersion) " +
-           numbers(600) + "SELECT printf('Soft %04d', i), 1, 'intro', 'v' FROM n;\n";
+           numbers(600) +
+           "SELECT printf('Soft %04d', i), 1, CASE WHEN i = 300 THEN printf('%.*c', 300000, "
+           "'x') ELSE 'intro' END, 'v' FROM n;\n";
 }
 
 std::vector<std::string> pagesUpTo(int last) {
@@ -176,23 +182,71 @@ std::vector<std::string> namesOf(const Outcome& outcome) {
     return names;
 }
 
+// Runs with the file size limit set, so a write past it fails with EFBIG.
+struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = old;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    struct rlimit old {};
+    void (*oldHandler)(int) = nullptr;
+};
+
 TEST_F(HtmlExportWriter, APageThatFailsStopsTheExportThereInEitherWay) {
-    // Page 300 meets a full disk. Pages after it are never written, though
-    // the background writer had them queued, and the last progress text is
-    // the failing page's.
+    // Page 300 fails. The pages before it are written; no page after it is
+    // written or left behind, though the writers had them queued and new
+    // files are created several at a time; pages of an earlier export after
+    // it stay as they were. The last progress text is the failing page's.
     open(makeCatalogue(dir, longType()));
-    for (const char* mode : kModes) {
-        SCOPED_TRACE(mode);
-        const Outcome outcome = run(mode == kModes[0], 0, [](const std::string& out) {
-            fs::create_symlink("/dev/full", out + "soft300.htm");
-        });
-        EXPECT_THAT(error, HasSubstr("FileError"));
-        EXPECT_THAT(error, HasSubstr("soft300.htm"));
-        EXPECT_THAT(error, HasSubstr("No space left"));
-        EXPECT_EQ(namesOf(outcome), pagesUpTo(300));
-        EXPECT_THAT(outcome.files.at("soft299.htm"), HasSubstr("<TD>Soft 0299</TD>"));
-        ASSERT_EQ(outcome.progress.size(), 300u);
-        EXPECT_EQ(outcome.progress.back(), "Processing Soft:Soft 0300......");
+    struct Case {
+        const char* name;
+        bool stale;   // the folder holds every page of an earlier export
+        bool tooBig;  // page 300 is a new file larger than the size limit
+        const char* reason;
+    } cases[] = {
+        {"full disk, fresh folder", false, false, "No space left"},
+        {"full disk, earlier export", true, false, "No space left"},
+        {"file too large, fresh folder", false, true, "File too large"},
+    };
+    for (const auto& c : cases) {
+        std::map<std::string, Outcome> outcomes;
+        for (const char* mode : kModes) {
+            SCOPED_TRACE(std::string(c.name) + ", " + mode);
+            auto prepare = [&c](const std::string& out) {
+                if (c.stale) {
+                    for (int i = 1; i <= 600; ++i)
+                        std::ofstream(out + "soft" + std::to_string(i) + ".htm") << "stale";
+                }
+                if (!c.tooBig) {
+                    fs::remove(out + "soft300.htm");
+                    fs::create_symlink("/dev/full", out + "soft300.htm");
+                }
+            };
+            std::optional<FileSizeLimit> limit;
+            if (c.tooBig) limit.emplace(100000);
+            const Outcome outcome = run(mode == kModes[0], 0, prepare);
+            limit.reset();
+            EXPECT_THAT(error, HasSubstr("FileError"));
+            EXPECT_THAT(error, HasSubstr("soft300.htm"));
+            EXPECT_THAT(error, HasSubstr(c.reason));
+            EXPECT_EQ(namesOf(outcome), pagesUpTo(c.stale ? 600 : 300));
+            EXPECT_THAT(outcome.files.at("soft299.htm"), HasSubstr("<TD>Soft 0299</TD>"));
+            if (c.stale) {
+                for (int i = 301; i <= 600; ++i)
+                    EXPECT_EQ(outcome.files.at("soft" + std::to_string(i) + ".htm"), "stale") << i;
+            }
+            ASSERT_EQ(outcome.progress.size(), 300u);
+            EXPECT_EQ(outcome.progress.back(), "Processing Soft:Soft 0300......");
+            outcomes[mode] = outcome;
+        }
+        EXPECT_TRUE(outcomes[kModes[0]].files == outcomes[kModes[1]].files) << c.name;
     }
 }
 
