@@ -120,7 +120,9 @@ bool decodeInto(Decoder& d, const unsigned char* data, unsigned long size, QImag
         }
     }
 
-    QImage::Format format = QImage::Format_RGB888;
+    // Colour pictures come out in Qt's own 32-bit layout (0xffRRGGBB in
+    // memory order), so neither scaling nor painting converts them again.
+    QImage::Format format = QImage::Format_RGB32;
     bool cmyk = false;
     switch (d.cinfo.jpeg_color_space) {
         case JCS_GRAYSCALE:
@@ -130,11 +132,14 @@ bool decodeInto(Decoder& d, const unsigned char* data, unsigned long size, QImag
         case JCS_CMYK:
         case JCS_YCCK:
             d.cinfo.out_color_space = JCS_CMYK;
-            format = QImage::Format_RGB32;
             cmyk = true;
             break;
         default:
-            d.cinfo.out_color_space = JCS_RGB;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+            d.cinfo.out_color_space = JCS_EXT_BGRA;
+#else
+            d.cinfo.out_color_space = JCS_EXT_ARGB;
+#endif
             break;
     }
     jpeg_start_decompress(&d.cinfo);

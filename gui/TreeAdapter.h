@@ -15,7 +15,9 @@ namespace gui {
 class TypeTreeItem : public QTreeWidgetItem {
 public:
     explicit TypeTreeItem(std::unique_ptr<core::TNodeData> data);
+    // The record; the item's column data stays reachable as well.
     core::TNodeData* data() const { return data_.get(); }
+    using QTreeWidgetItem::data;
     int imageIndex() const { return imageIndex_; }
     int selectedIndex() const { return selectedIndex_; }
     void setImageIndexes(int image, int selected);

@@ -38,6 +38,7 @@
 #include "gui/Prompter.h"
 #include "gui/TreeAdapter.h"
 #include "platform/Colour.h"
+#include "platform/Profile.h"
 
 int SortColumn = 0;
 TFrmMain* FrmMain = nullptr;
@@ -825,6 +826,8 @@ void TFrmMain::FormCreate() {
 }
 
 void TFrmMain::LoadSettings() {
+    // Dozens of settings and every caption: each file is read once here.
+    platform::ProfileReadBatch batch;
     switch (FSettings->GetIconType()) {
         case 1:
             ListViewSoft->setViewStyle(TSoftListView::ViewStyle::SmallIcon);
@@ -1031,6 +1034,7 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
 // Language texts and switching
 
 void TFrmMain::ApplyLanguage() {
+    platform::ProfileReadBatch batch;
     setWindowTitle(titleFor(FDBPath));
     FResource = std::make_unique<core::TVostrelResource>(FAppDir);
     FDBPath = FAppDir + FResource->GetDatabase();

@@ -263,7 +263,11 @@ void TFrmMain::OpenSoftHomePage(const std::string& softName) {
             found = true;
         }
     }
-    if (found) shell_.openAddress(qs(homePage));
+    // Web and mail addresses only; one typed without a scheme
+    // ("www.example.com") is a web page, as in the CD browser.
+    if (!found) return;
+    const QString address = gui::webAddressFor(qs(homePage));
+    if (!address.isEmpty()) shell_.openAddress(address);
 }
 
 void TFrmMain::Menu_GotoSoftsHomePageClick() {

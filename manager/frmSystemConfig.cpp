@@ -140,6 +140,15 @@ void TFrmConfig::CreateComponents() {
             [this] { guard([this] { SpeedButton2Click(); }); });
 }
 
+std::array<std::pair<QCheckBox*, core::ExportRow>, 6> TFrmConfig::exportRowBoxes() const {
+    return {{{Chk_SoftOS, core::ExportRow::Systems},
+             {Chk_SoftSize, core::ExportRow::Size},
+             {Chk_SoftAddress, core::ExportRow::Address},
+             {Chk_SoftHomePage, core::ExportRow::HomePage},
+             {Chk_SoftDownload, core::ExportRow::Download},
+             {Chk_SoftAuthor, core::ExportRow::Author}}};
+}
+
 void TFrmConfig::FormCreate() {
     cfg_system->setCurrentWidget(cfg_SystemConfig);
     {
@@ -148,15 +157,7 @@ void TFrmConfig::FormCreate() {
         if (settings.GetDBClick() == kDBClickEdit) Rad_DBEdit->setChecked(true);
 
         const std::string exportSet = settings.GetExportSet();
-        const std::pair<QCheckBox*, core::ExportRow> boxes[] = {
-            {Chk_SoftOS, core::ExportRow::Systems},
-            {Chk_SoftSize, core::ExportRow::Size},
-            {Chk_SoftAddress, core::ExportRow::Address},
-            {Chk_SoftHomePage, core::ExportRow::HomePage},
-            {Chk_SoftDownload, core::ExportRow::Download},
-            {Chk_SoftAuthor, core::ExportRow::Author},
-        };
-        for (const auto& [box, row] : boxes)
+        for (const auto& [box, row] : exportRowBoxes())
             if (core::ExportRowShown(exportSet, row)) box->setChecked(true);
 
         EdtExportRootDir->setText(qs(settings.GetExportRootDir()));
@@ -212,15 +213,7 @@ void TFrmConfig::Btn_OkClick() {
     core::TQorIniAccess settings(settingsFile());
     if (Rad_DBEdit->isChecked()) settings.SetDBClick(kDBClickEdit);
     if (Rad_DBExecute->isChecked()) settings.SetDBClick(kDBClickExecute);
-    const std::pair<QCheckBox*, core::ExportRow> boxes[] = {
-        {Chk_SoftOS, core::ExportRow::Systems},
-        {Chk_SoftSize, core::ExportRow::Size},
-        {Chk_SoftAddress, core::ExportRow::Address},
-        {Chk_SoftHomePage, core::ExportRow::HomePage},
-        {Chk_SoftDownload, core::ExportRow::Download},
-        {Chk_SoftAuthor, core::ExportRow::Author},
-    };
-    for (const auto& [box, row] : boxes)
+    for (const auto& [box, row] : exportRowBoxes())
         if (box->isChecked()) exportSet[static_cast<std::size_t>(row) - 1] = '1';
     settings.SetExportSet(exportSet);
     if (!EdtExportRootDir->text().isEmpty())

@@ -6,10 +6,15 @@
 // when the user confirms.
 
 #include <QDialog>
+#include <array>
 #include <functional>
 #include <string>
+#include <utility>
 
 class QCheckBox;
+namespace core {
+enum class ExportRow;
+}
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -58,6 +63,8 @@ private:
     void CreateComponents();
     // The settings file of the program folder.
     std::string settingsFile() const;
+    // Each export check box with the "ExportSet" position it stands for.
+    std::array<std::pair<QCheckBox*, core::ExportRow>, 6> exportRowBoxes() const;
     // Runs a handler inside the error guard.
     void guard(const std::function<void()>& action);
 

@@ -13,7 +13,9 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/Text.h"
 #include "platform/UniqueFd.h"
@@ -142,6 +144,25 @@ std::optional<Document> load(const fs::path& fileName) {
     }
 }
 
+// The files read inside the batches now open on this thread; a missing or
+// unreadable file is kept as null.
+struct BatchCache {
+    int depth = 0;
+    std::unordered_map<std::string, std::shared_ptr<const Document>> documents;
+};
+thread_local BatchCache batch;
+
+std::shared_ptr<const Document> loadShared(const fs::path& fileName) {
+    const auto read = [&]() -> std::shared_ptr<const Document> {
+        auto doc = load(fileName);
+        return doc ? std::make_shared<const Document>(std::move(*doc)) : nullptr;
+    };
+    if (batch.depth == 0) return read();
+    auto [entry, added] = batch.documents.try_emplace(fileName.string());
+    if (added) entry->second = read();
+    return entry->second;
+}
+
 // Index of the first section header of that name, or npos.
 std::size_t findSection(const Document& doc, std::string_view section) {
     for (std::size_t i = 0; i < doc.lines.size(); ++i) {
@@ -252,6 +273,7 @@ fs::path writeTarget(const fs::path& fileName) {
 
 // Throws WriteFailure with the system's reason.
 void replaceContent(const fs::path& fileName, std::string_view content) {
+    batch.documents.clear();
     const fs::path target = writeTarget(fileName);
 
     struct stat old {};
@@ -329,10 +351,16 @@ void ReplaceFileContent(const std::filesystem::path& fileName, std::string_view 
     }
 }
 
+ProfileReadBatch::ProfileReadBatch() { ++batch.depth; }
+
+ProfileReadBatch::~ProfileReadBatch() {
+    if (--batch.depth == 0) batch.documents.clear();
+}
+
 ProfileFile::ProfileFile(std::filesystem::path fileName) : fileName_(std::move(fileName)) {}
 
 std::optional<std::string> ProfileFile::Read(std::string_view section, std::string_view key) const {
-    const auto doc = load(fileName_);
+    const auto doc = loadShared(fileName_);
     if (!doc) return std::nullopt;
     const std::string_view s = trim(section);
     const std::string_view k = trim(key);
@@ -358,7 +386,7 @@ int ProfileFile::ReadInteger(std::string_view section, std::string_view key,
 
 std::vector<std::string> ProfileFile::ReadSectionKeys(std::string_view section) const {
     std::vector<std::string> keys;
-    const auto doc = load(fileName_);
+    const auto doc = loadShared(fileName_);
     if (!doc) return keys;
     const std::size_t header = findSection(*doc, trim(section));
     if (header == std::string::npos) return keys;
@@ -371,7 +399,7 @@ std::vector<std::string> ProfileFile::ReadSectionKeys(std::string_view section) 
 
 std::vector<std::string> ProfileFile::ReadSections() const {
     std::vector<std::string> sections;
-    const auto doc = load(fileName_);
+    const auto doc = loadShared(fileName_);
     if (!doc) return sections;
     for (const Line& line : doc->lines) {
         if (line.kind == LineKind::Section) sections.push_back(line.name);

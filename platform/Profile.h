@@ -2,7 +2,8 @@
 
 // Private-profile (INI) files: sections and keys match without regard to
 // letter case, blanks around names and values are ignored, the first match
-// wins. Every call reads or writes the file at once; nothing is cached.
+// wins. Every call reads or writes the file at once; only reads made inside a
+// ProfileReadBatch share what was read.
 
 #include <filesystem>
 #include <optional>
@@ -43,6 +44,18 @@ public:
 
 private:
     std::filesystem::path fileName_;
+};
+
+// While one lives, the reads of this thread share one reading of each file:
+// for a run of many reads in a row (a window's captions) during which the
+// file is not expected to change. Any write through this layer ends the
+// sharing at once, so a read after it sees the new text. Batches nest.
+class ProfileReadBatch {
+public:
+    ProfileReadBatch();
+    ~ProfileReadBatch();
+    ProfileReadBatch(const ProfileReadBatch&) = delete;
+    ProfileReadBatch& operator=(const ProfileReadBatch&) = delete;
 };
 
 // The integer reading of a profile value: decimal with an optional sign, or

@@ -108,6 +108,37 @@ TEST_F(SoftCommandsTest, HomePageAndExecuteTakeTheFirstSoftOfTheNameWhateverItsC
     EXPECT_EQ(shell.openedPaths.size(), 1);
 }
 
+TEST_F(SoftCommandsTest, AHomePageWithoutASchemeOpensAsAWebPageAndNothingElseOpens) {
+    struct Case {
+        const char* homePage;
+        const char* opened;  // nullptr: nothing opens
+    };
+    const Case cases[] = {
+        {"www.example.com", "http://www.example.com"},
+        {"example.org/path?q=1", "http://example.org/path?q=1"},
+        {"https://secure.example", "https://secure.example"},
+        {"mailto:someone@example.com", "mailto:someone@example.com"},
+        {"/usr/bin/xterm", nullptr},
+        {"file:///etc/passwd", nullptr},
+        {"", nullptr},
+    };
+    std::string softs = kTypes;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        softs += soft("Soft" + std::to_string(i), 2, "/x", 0, "", "", cases[i].homePage);
+    catalogue("englishdb.mdb", softs);
+    startReport();
+    clickType("Archivers");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].homePage);
+        shell.openedAddresses.clear();
+        clickRow(rowOf(QString::fromStdString("Soft" + std::to_string(i))));
+        action("Menu_OpenSoftHomePage")->trigger();
+        EXPECT_EQ(shell.openedAddresses, cases[i].opened
+                                             ? QStringList({QString::fromLatin1(cases[i].opened)})
+                                             : QStringList());
+    }
+}
+
 TEST_F(SoftCommandsTest, DeleteRemovesEverySelectedSoftAfterOneYes) {
     catalogue("englishdb.mdb", std::string(kTypes) + soft("A", 2, "/a") + soft("B", 2, "/b") +
                                    soft("C", 2, "/c") + soft("Other", 3, "/o"));

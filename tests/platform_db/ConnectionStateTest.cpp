@@ -10,28 +10,18 @@
 
 #include "platform/Database.h"
 #include "support/CatalogueFixture.h"
+#include "support/DbErrorOf.h"
 #include "support/TempDir.h"
 
 using catalogue_test::connectionText;
+using catalogue_test::dbErrorOf;
 using catalogue_test::makeCatalogue;
 using catalogue_test::OpenCatalogue;
 using catalogue_test::queryInt;
-using platform::DbError;
 using testing::HasSubstr;
 using testing_support::TempDir;
 
 namespace {
-
-template <typename F>
-std::string dbErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const DbError& e) {
-        return e.what();
-    }
-    ADD_FAILURE() << "no DbError thrown";
-    return {};
-}
 
 // A setting as the connection itself sees it, every row and column (the raw
 // handle is not a command text, so it may read settings).

@@ -9,9 +9,11 @@
 #include "platform/Database.h"
 #include "platform/Process.h"
 #include "support/CatalogueFixture.h"
+#include "support/DbErrorOf.h"
 #include "support/TempDir.h"
 
 using catalogue_test::connectionText;
+using catalogue_test::dbErrorOf;
 using catalogue_test::makeCatalogue;
 using catalogue_test::OpenCatalogue;
 using catalogue_test::queryInt;
@@ -23,18 +25,6 @@ using testing::HasSubstr;
 using testing_support::TempDir;
 
 namespace {
-
-// Runs f, expects a DbError and returns its text.
-template <typename F>
-std::string dbErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const DbError& e) {
-        return e.what();
-    }
-    ADD_FAILURE() << "no DbError thrown";
-    return {};
-}
 
 // ---------------------------------------------------------------------------
 // Connection text

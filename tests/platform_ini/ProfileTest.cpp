@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/Profile.h"
 #include "support/TempDir.h"
@@ -313,6 +314,42 @@ TEST(ProfileWrite, ConcurrentWritersLoseNoKey) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(ProfileFile(file).ReadSectionKeys("windows").size(), 2u * kKeys);
+}
+
+}  // namespace
+
+namespace {
+
+// Inside a batch one reading serves every read; a write through the layer,
+// by any object over the file, is seen by the next read; once the batch
+// ends, a change made by another program is seen again.
+TEST(ProfileReadBatch, SharesOneReadingUntilAWriteOrItsEnd) {
+    TempDir dir;
+    const std::string file = dir.write("a.ini", "[s]\r\nk=one\r\n");
+    const ProfileFile reader(file);
+    ProfileFile writer(file);
+    {
+        platform::ProfileReadBatch batch;
+        EXPECT_EQ(reader.Read("s", "k"), "one");
+        dir.write("a.ini", "[s]\r\nk=two\r\nm=1\r\n");  // changed by someone else
+        EXPECT_EQ(reader.Read("s", "k"), "one");
+        EXPECT_EQ(reader.ReadSectionKeys("s"), std::vector<std::string>{"k"});
+        {
+            platform::ProfileReadBatch nested;
+            writer.WriteString("s", "n", "3");
+            EXPECT_EQ(reader.Read("s", "n"), "3");
+            EXPECT_EQ(reader.Read("s", "k"), "two");
+        }
+        dir.write("a.ini", "[s]\r\nk=four\r\n");
+        EXPECT_EQ(reader.Read("s", "k"), "two");  // the outer batch still shares
+    }
+    EXPECT_EQ(reader.Read("s", "k"), "four");
+    // A file missing when first read inside a batch reads as missing there.
+    {
+        platform::ProfileReadBatch batch;
+        const ProfileFile later(dir.path() / "later.ini");
+        EXPECT_EQ(later.Read("s", "k"), std::nullopt);
+    }
 }
 
 }  // namespace

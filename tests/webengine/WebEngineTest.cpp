@@ -152,8 +152,9 @@ TEST_F(WebEngineTest, APageWhoseScriptNeverEndsDoesNotHoldUpTheNext) {
 TEST_F(WebEngineTest, SampleMoviePlaysThroughThePlayer) {
     view->showFlash(
         QString::fromStdString(testing_support::programDir() + "samples/flash/banner.swf"));
-    // The movie's background colour fills the player.
-    const QImage image = renderUntil(hasArea(qRgb(0x1E, 0x5A, 0xC8), 10000), 60000);
+    // The movie's background colour fills the player. The player compiles
+    // its WebAssembly first, which on a loaded machine can take a while.
+    const QImage image = renderUntil(hasArea(qRgb(0x1E, 0x5A, 0xC8), 10000), 120000);
     EXPECT_GE(countNear(image, qRgb(0x1E, 0x5A, 0xC8)), 10000)
         << "the movie's background did not appear";
     // Its second frame puts a green square on the stage.
