@@ -117,29 +117,9 @@ BENCHMARK(BM_ExportWholeCatalogueInTurn)
     ->Iterations(3);
 
 // The floor under the export on this file system: creating as many files of
-// a soft page's size with one open, write and close each.
-void BM_CreateFilesFloor(benchmark::State& state) {
-    const int files = static_cast<int>(state.range(0));
-    bench::TempFolder folder("quillory-export");
-    const std::string page(2000, 'x');
-    int round = 0;
-    for (auto _ : state) {
-        const std::string out = folder.folder() + "out" + std::to_string(round++) + "/";
-        fs::create_directories(out);
-        for (int i = 1; i <= files; ++i)
-            core::WriteTextFile(out + "soft" + std::to_string(i) + ".htm", page);
-        state.PauseTiming();
-        fs::remove_all(out);
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_CreateFilesFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The same files created by several threads at once, each taking the next
-// number: how far the floor drops when the file system creates in parallel.
-void BM_CreateFilesFloorThreads(benchmark::State& state) {
-    const int files = static_cast<int>(state.range(0));
-    const int threads = static_cast<int>(state.range(1));
+// a soft page's size with one open, write and close each, on the calling
+// thread (threads 1) or on several threads each taking the next number.
+void createFiles(benchmark::State& state, int files, int threads) {
     bench::TempFolder folder("quillory-export");
     const std::string page(2000, 'x');
     int round = 0;
@@ -147,18 +127,31 @@ void BM_CreateFilesFloorThreads(benchmark::State& state) {
         const std::string out = folder.folder() + "out" + std::to_string(round++) + "/";
         fs::create_directories(out);
         std::atomic<int> next{1};
-        std::vector<std::thread> pool;
-        for (int t = 0; t < threads; ++t) {
-            pool.emplace_back([&] {
-                for (int i = next++; i <= files; i = next++)
-                    core::WriteTextFile(out + "soft" + std::to_string(i) + ".htm", page);
-            });
+        auto create = [&] {
+            for (int i = next++; i <= files; i = next++)
+                core::WriteTextFile(out + "soft" + std::to_string(i) + ".htm", page);
+        };
+        if (threads == 1) {
+            create();
+        } else {
+            std::vector<std::thread> pool;
+            for (int t = 0; t < threads; ++t) pool.emplace_back(create);
+            for (auto& thread : pool) thread.join();
         }
-        for (auto& thread : pool) thread.join();
         state.PauseTiming();
         fs::remove_all(out);
         state.ResumeTiming();
     }
+}
+
+void BM_CreateFilesFloor(benchmark::State& state) {
+    createFiles(state, static_cast<int>(state.range(0)), 1);
+}
+BENCHMARK(BM_CreateFilesFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// How far the floor drops when the file system creates in parallel.
+void BM_CreateFilesFloorThreads(benchmark::State& state) {
+    createFiles(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 }
 BENCHMARK(BM_CreateFilesFloorThreads)
     ->Args({100000, 2})
