@@ -7,17 +7,16 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/BenchFixture.h"
 #include "core/CDCollects.h"
 #include "platform/TreeText.h"
 
@@ -27,25 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FixtureFolder {
-public:
-    FixtureFolder() {
-        std::string pattern = (fs::temp_directory_path() / "quillory-cd-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-        path_ = pattern;
-    }
-    ~FixtureFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-FixtureFolder& fixtures() {
-    static FixtureFolder folder;
+bench::TempFolder& fixtures() {
+    static bench::TempFolder folder("quillory-cd");
     return folder;
 }
 

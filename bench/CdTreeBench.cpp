@@ -8,28 +8,24 @@
 // Runs headless (QT_QPA_PLATFORM=offscreen unless set).
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QTreeWidget>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/BenchFixture.h"
+#include "bench/BenchWindows.h"
 #include "cdbrowser/single.h"
 #include "core/ConstValue.h"
 #include "core/SoftTreeNode.h"
-#include "gui/Prompter.h"
-#include "gui/Shell.h"
 #include "gui/TreeAdapter.h"
 #include "manager/MainForm.h"
 #include "platform/Database.h"
@@ -38,6 +34,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench::NoShell;
+using bench::OpenCatalogue;
+using bench::QuietPrompter;
 
 constexpr int kTypes = 10000;
 constexpr int kSofts = 100000;
@@ -53,89 +52,36 @@ QApplication& application() {
     return *app;
 }
 
-// A folder for the fixtures, removed at exit.
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "quillory-cdtree-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-        path_ = pattern;
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string folder() const { return path_.string() + "/"; }
-
-private:
-    fs::path path_;
-};
-
-void exec(sqlite3* db, const std::string& sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const std::string error = message ? message : "";
-        sqlite3_free(message);
-        throw std::runtime_error("fixture SQL failed: " + error);
-    }
-}
-
 // Types in a few hundred top-level types and two or three levels below them;
 // softs spread at random over the types, filed in mixed order.
 void makeCatalogue(const std::string& path) {
-    std::ifstream schemaFile(QUILLORY_SCHEMA_FILE, std::ios::binary);
-    std::ostringstream schema;
-    schema << schemaFile.rdbuf();
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, &sqlite3_close);
-    exec(db.get(), schema.str());
-    exec(db.get(), "BEGIN");
+    bench::CatalogueWriter db(path);
     std::mt19937 random(20261214);
     std::vector<int> shallow;
-    sqlite3_stmt* type = nullptr;
-    sqlite3_prepare_v2(db.get(),
-                       "INSERT INTO SoftType (TypeName, TypeIntro, FatherID) VALUES (?, ?, ?)", -1,
-                       &type, nullptr);
     for (int id = 1; id <= kTypes; ++id) {
         const bool top = id <= 300 && random() % 10 < 3;
         const int father = top || shallow.empty() ? 0 : shallow[random() % shallow.size()];
         if (father == 0 || shallow.size() < 3000) shallow.push_back(id);
-        const std::string name = "Kind " + std::to_string(id);
-        sqlite3_bind_text(type, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(type, 2, "What this kind holds", -1, SQLITE_STATIC);
-        sqlite3_bind_int(type, 3, father);
-        sqlite3_step(type);
-        sqlite3_reset(type);
+        db.addType(0, "Kind " + std::to_string(id), "What this kind holds", father);
     }
-    sqlite3_finalize(type);
-    sqlite3_stmt* soft = nullptr;
-    sqlite3_prepare_v2(db.get(),
-                       "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro, SoftAddress, "
-                       "SoftVersion, SoftAuthor, SoftHomePage) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                       -1, &soft, nullptr);
     for (int id = 1; id <= kSofts; ++id) {
-        const std::string name = "Program " + std::to_string(id);
-        const std::string address = "samples/program" + std::to_string(id) + ".zip";
-        sqlite3_bind_text(soft, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(soft, 2, 1 + static_cast<int>(random() % kTypes));
-        sqlite3_bind_text(soft, 3, "A program that does something useful.\r\nSecond line.", -1,
-                          SQLITE_STATIC);
-        sqlite3_bind_text(soft, 4, address.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(soft, 5, "1.0.2", -1, SQLITE_STATIC);
-        sqlite3_bind_text(soft, 6, "Some Author", -1, SQLITE_STATIC);
-        sqlite3_bind_text(soft, 7, "http://www.example.com/", -1, SQLITE_STATIC);
-        sqlite3_step(soft);
-        sqlite3_reset(soft);
+        bench::SoftRow row;
+        row.name = "Program " + std::to_string(id);
+        row.type = 1 + static_cast<int>(random() % kTypes);
+        row.intro = "A program that does something useful.\r\nSecond line.";
+        row.address = "samples/program" + std::to_string(id) + ".zip";
+        row.version = "1.0.2";
+        row.author = "Some Author";
+        row.homePage = "http://www.example.com/";
+        db.addSoft(row);
     }
-    sqlite3_finalize(soft);
-    exec(db.get(), "COMMIT");
+    db.commit();
 }
 
 // The manager's program folder and the CD image folder on one catalogue.
 struct Fixture {
-    Folder manager;
-    Folder disc;
+    bench::TempFolder manager{"quillory-cdtree"};
+    bench::TempFolder disc{"quillory-cdtree"};
     Fixture() {
         const fs::path shipped = fs::path(platform::ProgramFolder()) / ".." / "Vostrel";
         fs::copy(shipped / "Language", manager.folder() + "Language", fs::copy_options::recursive);
@@ -155,44 +101,6 @@ Fixture& fixture() {
     static Fixture f;
     return f;
 }
-
-struct OpenCatalogue {
-    explicit OpenCatalogue(const std::string& path) : data(connection) {
-        connection.SetConnectionString(core::ConnectionText(path));
-        connection.Open();
-    }
-    platform::Connection connection;
-    platform::DataSet data;
-};
-
-// Counts errors instead of showing them; a benchmark with one is void.
-class QuietPrompter : public gui::Prompter {
-public:
-    int errors = 0;
-    void showError(QWidget*, const QString&) override { ++errors; }
-    void showMessage(QWidget*, const QString&) override { ++errors; }
-    void confirmOk(QWidget*, const QString&) override { ++errors; }
-    bool askYesNo(QWidget*, const QString&) override { return false; }
-    int askYesNoCancel(QWidget*, const QString&) override { return -1; }
-    std::optional<QString> inputText(QWidget*, const QString&, const QString&,
-                                     const QString&) override {
-        return std::nullopt;
-    }
-    QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    QString chooseOpenFile(QWidget*, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString chooseSaveFile(QWidget*, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    std::optional<QColor> chooseColour(QWidget*, const QColor&) override { return std::nullopt; }
-};
-
-class NoShell : public gui::Shell {
-public:
-    bool openPath(const QString&) override { return false; }
-    bool openAddress(const QString&) override { return false; }
-};
 
 QIcon folderIcon() {
     QPixmap pixmap(16, 16);
@@ -292,7 +200,8 @@ void BM_ManagerStart(benchmark::State& state) {
         auto form = std::make_unique<TFrmMain>(fixture().manager.folder(), prompter, shell);
         form->show();
         QApplication::processEvents();
-        if (prompter.errors) state.SkipWithError("the manager reported an error");
+        if (prompter.errors + prompter.messages)
+            state.SkipWithError("the manager reported an error");
         state.PauseTiming();
         form.reset();
         QApplication::processEvents();
@@ -309,7 +218,8 @@ void BM_CdBrowserStart(benchmark::State& state) {
         auto form = std::make_unique<TFrmSingleMain>(prompter, shell, fixture().disc.folder());
         form->show();
         QApplication::processEvents();
-        if (prompter.errors) state.SkipWithError("the CD browser reported an error");
+        if (prompter.errors + prompter.messages)
+            state.SkipWithError("the CD browser reported an error");
         state.PauseTiming();
         state.counters["nodes"] = gui::totalItemCount(form->TreeSoftType);
         form.reset();

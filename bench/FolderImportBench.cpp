@@ -3,17 +3,13 @@
 // alone is measured beside it.
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-#include <stdlib.h>
 
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 
+#include "bench/BenchFixture.h"
 #include "core/FolderImport.h"
 #include "core/SoftTreeNode.h"
 #include "platform/Database.h"
@@ -21,26 +17,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench::CheapTree;
+using bench::OpenCatalogue;
 
-class FixtureFolder {
-public:
-    FixtureFolder() {
-        std::string pattern = (fs::temp_directory_path() / "quillory-import-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-        path_ = pattern;
-    }
-    ~FixtureFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-FixtureFolder& fixtures() {
-    static FixtureFolder folder;
+bench::TempFolder& fixtures() {
+    static bench::TempFolder folder("quillory-import");
     return folder;
 }
 
@@ -66,67 +47,15 @@ std::string makeTree(int files) {
     return root.string() + "/";
 }
 
-std::string schemaText() {
-    std::ifstream in(QUILLORY_SCHEMA_FILE, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + std::string(QUILLORY_SCHEMA_FILE));
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A fresh catalogue holding one top-level type and one type below it.
 std::string makeCatalogue(const std::string& name) {
-    const std::string path = (fixtures().path() / name).string();
-    fs::remove(path);
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    const std::string sql = schemaText() +
-                            "INSERT INTO SoftType (TypeName, TypeIntro, FatherID) "
-                            "VALUES ('Top','Top',0);"
-                            "INSERT INTO SoftType (TypeName, TypeIntro, FatherID) "
-                            "VALUES ('Imported','Imported',1);";
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
-    sqlite3_free(message);
-    sqlite3_close(db);
-    if (rc != SQLITE_OK) throw std::runtime_error("cannot build the catalogue");
+    const std::string path = fixtures().file(name);
+    bench::CatalogueWriter db(path);
+    db.addType(0, "Top", "Top", 0);
+    db.addType(0, "Imported", "Imported", 1);
+    db.commit();
     return path;
 }
-
-class CheapTree : public core::TypeTree {
-public:
-    struct Item {
-        Item* parent;
-        std::string caption;
-        std::unique_ptr<core::TNodeData> data;
-        int image = -1;
-        int selected = -1;
-    };
-    void Clear() override { items_.clear(); }
-    Node AppendChild(Node parent, const std::string& caption,
-                     std::unique_ptr<core::TNodeData> data) override {
-        items_.push_back(Item{static_cast<Item*>(parent), caption, std::move(data)});
-        return &items_.back();
-    }
-    void SetImageIndex(Node node, int imageIndex, int selectedIndex) override {
-        static_cast<Item*>(node)->image = imageIndex;
-        static_cast<Item*>(node)->selected = selectedIndex;
-    }
-    std::size_t size() const { return items_.size(); }
-
-private:
-    std::deque<Item> items_;
-};
-
-struct OpenCatalogue {
-    explicit OpenCatalogue(const std::string& path) : data(connection) {
-        connection.SetConnectionString("DBQ=" + path +
-                                       ";DRIVER={Microsoft Access Driver (*.mdb)};");
-        connection.Open();
-    }
-    platform::Connection connection;
-    platform::DataSet data;
-};
 
 // The whole command: the import in one transaction, progress reported for
 // every file, then the type cache reloaded and the tree rebuilt.

@@ -4,7 +4,6 @@
 // 10,000 softs.
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <QApplication>
@@ -12,21 +11,22 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "bench/BenchFixture.h"
+#include "bench/BenchWindows.h"
 #include "core/SoftStatements.h"
 #include "core/TypeTreeCommands.h"
 #include "gui/FileIcons.h"
-#include "gui/Prompter.h"
-#include "gui/Shell.h"
 #include "manager/MainForm.h"
 #include "platform/Database.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench::NoShell;
+using bench::QuietPrompter;
 
 constexpr int kTypes = 10000;
 constexpr int kSofts = 100000;
@@ -35,70 +35,13 @@ constexpr int kBranchRoot = 3;  // types 3 .. 1002 form one branch
 constexpr int kBranchTypes = 1000;
 constexpr int kFound = 1000;  // softs whose name holds the search word
 
-// Answers nothing and fails loudly on an error box: a benchmark that shows
-// errors measures the wrong thing.
-class SilentPrompter : public gui::Prompter {
-public:
-    void showError(QWidget*, const QString& text) override {
-        throw std::runtime_error("error box: " + text.toStdString());
-    }
-    void showMessage(QWidget*, const QString&) override {}
-    void confirmOk(QWidget*, const QString&) override {}
-    bool askYesNo(QWidget*, const QString&) override { return false; }
-    int askYesNoCancel(QWidget*, const QString&) override { return -1; }
-    std::optional<QString> inputText(QWidget*, const QString&, const QString&,
-                                     const QString&) override {
-        return std::nullopt;
-    }
-    QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    QString chooseOpenFile(QWidget*, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString chooseSaveFile(QWidget*, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    std::optional<QColor> chooseColour(QWidget*, const QColor&) override { return std::nullopt; }
-};
-
-class NoShell : public gui::Shell {
-public:
-    bool openPath(const QString&) override { return true; }
-    bool openAddress(const QString&) override { return true; }
-};
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void exec(sqlite3* db, const std::string& sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const std::string error = message ? message : "";
-        sqlite3_free(message);
-        throw std::runtime_error("fixture SQL failed: " + error);
-    }
-}
-
 // Type 1 is top-level; type 2 below it holds 10,000 softs whose files exist.
 // Types 3 .. 1002 form a branch below type 1 (a chain of ten levels with
 // the rest spread below), holding 10,000 softs. The rest of the types and
 // softs fill the catalogue; 1,000 softs spread over it carry the word
 // "needle" in their names.
 void makeCatalogue(const fs::path& file, const fs::path& files) {
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, &sqlite3_close);
-    exec(db.get(), readFile(QUILLORY_SCHEMA_FILE));
-    exec(db.get(), "BEGIN");
-    sqlite3_stmt* type = nullptr;
-    sqlite3_prepare_v2(db.get(),
-                       "INSERT INTO SoftType (TypeID, TypeName, TypeIntro, FatherID) "
-                       "VALUES (?, ?, ?, ?)",
-                       -1, &type, nullptr);
+    bench::CatalogueWriter db(file.string());
     for (int id = 1; id <= kTypes; ++id) {
         int father = 0;
         if (id == kListedType || id == kBranchRoot)
@@ -109,58 +52,39 @@ void makeCatalogue(const fs::path& file, const fs::path& files) {
             father =
                 id % 50 == 0 || (id / 50) * 50 < kBranchRoot + kBranchTypes ? 0 : (id / 50) * 50;
         const std::string name = "Kind " + std::to_string(id);
-        sqlite3_bind_int(type, 1, id);
-        sqlite3_bind_text(type, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(type, 3, name.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(type, 4, father);
-        sqlite3_step(type);
-        sqlite3_reset(type);
+        db.addType(id, name, name, father);
     }
-    sqlite3_finalize(type);
 
     const char* extensions[] = {".zip", ".exe", ".txt", ".pdf", ".tar.gz"};
-    sqlite3_stmt* soft = nullptr;
-    sqlite3_prepare_v2(db.get(),
-                       "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro, SoftSize, "
-                       "SoftAddress, SoftVersion, SoftAuthor, SoftHomePage) "
-                       "VALUES (?, ?, ?, ?, ?, '1.0', 'Some Author', 'http://www.example.com/')",
-                       -1, &soft, nullptr);
     for (int i = 0; i < kSofts; ++i) {
-        int typeId;
-        std::string address;
+        bench::SoftRow row;
         if (i < 10000) {
-            typeId = kListedType;
-            address = (files / ("file" + std::to_string(i) + extensions[i % 5])).string();
-            std::ofstream(address) << "x";
+            row.type = kListedType;
+            row.address = (files / ("file" + std::to_string(i) + extensions[i % 5])).string();
+            std::ofstream(row.address) << "x";
         } else if (i < 20000) {
-            typeId = kBranchRoot + (i % kBranchTypes);
-            address = "/nowhere/branch" + std::to_string(i) + ".zip";
+            row.type = kBranchRoot + (i % kBranchTypes);
+            row.address = "/nowhere/branch" + std::to_string(i) + ".zip";
         } else {
-            typeId = kBranchRoot + kBranchTypes + (i % (kTypes - kBranchRoot - kBranchTypes + 1));
-            address = "/nowhere/rest" + std::to_string(i) + ".zip";
+            row.type = kBranchRoot + kBranchTypes + (i % (kTypes - kBranchRoot - kBranchTypes + 1));
+            row.address = "/nowhere/rest" + std::to_string(i) + ".zip";
         }
         const bool found = i % (kSofts / kFound) == 7;
-        const std::string name =
-            (found ? "Needle program " : "Program ") + std::to_string((i * 7919) % kSofts);
-        sqlite3_bind_text(soft, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(soft, 2, typeId);
-        sqlite3_bind_text(soft, 3, "A program that does something useful.", -1, SQLITE_STATIC);
-        sqlite3_bind_int(soft, 4, (i * 31) % 100000);
-        sqlite3_bind_text(soft, 5, address.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(soft);
-        sqlite3_reset(soft);
+        row.name = (found ? "Needle program " : "Program ") + std::to_string((i * 7919) % kSofts);
+        row.intro = "A program that does something useful.";
+        row.size = (i * 31) % 100000;
+        row.version = "1.0";
+        row.author = "Some Author";
+        row.homePage = "http://www.example.com/";
+        db.addSoft(row);
     }
-    sqlite3_finalize(soft);
-    exec(db.get(), "COMMIT");
+    db.commit();
 }
 
 // A program folder with the shipped language files and icons and the
 // catalogue, and the main window on it.
 struct Fixture {
     Fixture() {
-        std::string pattern = (fs::temp_directory_path() / "quillory-softlist-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a folder");
-        folder = pattern;
         const fs::path data = fs::path(QUILLORY_SCHEMA_FILE).parent_path();
         fs::copy(data / "Language", folder / "Language", fs::copy_options::recursive);
         fs::copy(data / "icons", folder / "icons", fs::copy_options::recursive);
@@ -185,12 +109,12 @@ struct Fixture {
     ~Fixture() {
         window.reset();
         app.reset();
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
 
-    fs::path folder;
-    SilentPrompter prompter;
+    // Removed last, after the window and the application.
+    bench::TempFolder temp{"quillory-softlist"};
+    const fs::path& folder = temp.path();
+    QuietPrompter prompter;
     NoShell shell;
     std::unique_ptr<QApplication> app;
     std::unique_ptr<TFrmMain> window;
@@ -213,6 +137,7 @@ void BM_LoadSoftListOfTenThousand(benchmark::State& state) {
         w.LoadSoftList();
     }
     if (w.ListViewSoft->rowCount() != 10000) state.SkipWithError("the list is not full");
+    if (fixture().prompter.errors) state.SkipWithError("the list showed an error");
 }
 BENCHMARK(BM_LoadSoftListOfTenThousand)->Unit(benchmark::kMillisecond);
 
@@ -222,6 +147,7 @@ void BM_SearchFindingOneThousand(benchmark::State& state) {
     const core::Statement query = core::SoftSearchQuery("needle");
     for (auto _ : state) w.LoadSoftList(query.sql, query.params);
     if (w.ListViewSoft->rowCount() != kFound) state.SkipWithError("the search found too few");
+    if (fixture().prompter.errors) state.SkipWithError("the search showed an error");
 }
 BENCHMARK(BM_SearchFindingOneThousand)->Unit(benchmark::kMillisecond);
 
@@ -233,16 +159,11 @@ void BM_DeleteSoftTypeTreeOfABranch(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         fs::copy_file(f.folder / "pristine.mdb", copy, fs::copy_options::overwrite_existing);
-        auto connection = std::make_unique<platform::Connection>();
-        connection->SetConnectionString("DBQ=" + copy.string() +
-                                        ";DRIVER={Microsoft Access Driver (*.mdb)};");
-        connection->Open();
-        platform::DataSet data(*connection);
+        auto db = std::make_unique<bench::OpenCatalogue>(copy.string());
         state.ResumeTiming();
-        core::DeleteSoftTypeTree(*connection, data, kBranchRoot);
+        core::DeleteSoftTypeTree(db->connection, db->data, kBranchRoot);
         state.PauseTiming();
-        data.Close();
-        connection.reset();
+        db.reset();
         state.ResumeTiming();
     }
 }

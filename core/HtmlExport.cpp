@@ -4,12 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "core/ConstValue.h"
 #include "core/QorIniAccess.h"
@@ -85,8 +93,32 @@ struct SplitTemplate {
     }
 };
 
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+
+// Writes bytes as the file folder + leaf. With a descriptor of the folder
+// (dirFd >= 0) the file is opened relative to it, which spares the kernel
+// walking the folder's path for every page; the result is the same file.
+void writeBytesIn(int dirFd, const std::string& folder, const std::string& leaf,
+                  std::string_view bytes) {
+    platform::UniqueFd fd(dirFd >= 0 ? ::openat(dirFd, leaf.c_str(), kCreateFlags, 0666)
+                                     : ::open((folder + leaf).c_str(), kCreateFlags, 0666));
+    if (!fd.valid()) {
+        throw platform::FileError("Cannot create " + quoted(folder + leaf) + ": " +
+                                  systemReason(errno) + ".");
+    }
+    int error = 0;
+    if (!writeAll(fd.get(), bytes, error)) {
+        throw platform::FileError("Cannot write " + quoted(folder + leaf) + ": " +
+                                  systemReason(error) + ".");
+    }
+    if (!fd.close()) {
+        throw platform::FileError("Cannot write " + quoted(folder + leaf) + ": " +
+                                  systemReason(errno) + ".");
+    }
+}
+
 void writeBytes(const std::string& fileName, std::string_view bytes) {
-    platform::UniqueFd fd(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    platform::UniqueFd fd(::open(fileName.c_str(), kCreateFlags, 0666));
     if (!fd.valid()) {
         throw platform::FileError("Cannot create " + quoted(fileName) + ": " + systemReason(errno) +
                                   ".");
@@ -156,6 +188,289 @@ struct CloseOnExit {
     platform::DataSet& data;
     ~CloseOnExit() { data.Close(); }
 };
+
+// Writes pages on a few threads of their own while the caller reads and
+// builds the next ones, with the outcome of writing them in turn: after a
+// page fails, the pages before it are written and no page after it is.
+// A page whose file is new is created at once (the file system creates
+// files in parallel faster than one by one); a page that replaces a file
+// waits until every page before it is written. When a page fails, the new
+// files of later pages written meanwhile are removed again, so the folder
+// holds what writing in turn would have left.
+class PageWriter {
+public:
+    explicit PageWriter(std::string folder) : folder_(std::move(folder)) {
+        // Without a descriptor of the folder each page is opened by its full
+        // path, which fails as writing in turn fails.
+        dirFd_ = ::open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        for (int i = 0; i < kWriters; ++i) threads_.emplace_back([this] { run(); });
+    }
+    ~PageWriter() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            queue_.clear();
+        }
+        wake_.notify_all();
+        turn_.notify_all();
+        for (auto& thread : threads_) thread.join();
+        if (dirFd_ >= 0) ::close(dirFd_);
+    }
+    PageWriter(const PageWriter&) = delete;
+    PageWriter& operator=(const PageWriter&) = delete;
+
+    // Hands over a page; returns false, taking nothing, once a page failed.
+    bool submit(std::string leaf, std::string bytes) {
+        std::unique_lock lock(mutex_);
+        if (queue_.size() >= kMaxQueued) {
+            callerWaiting_ = true;
+            room_.wait(lock, [this] { return failed() || queue_.size() <= kMaxQueued / 2; });
+            callerWaiting_ = false;
+        }
+        if (failed()) return false;
+        queue_.push_back({submitted_++, std::move(leaf), std::move(bytes)});
+        const bool wake = idleWriters_ > 0;
+        lock.unlock();
+        if (wake) wake_.notify_one();
+        return true;
+    }
+
+    // Waits until every page handed over is written, or, after a failure,
+    // until the pages being written are done and the new files after the
+    // failing page are removed again.
+    void drain() {
+        std::unique_lock lock(mutex_);
+        callerWaiting_ = true;
+        room_.wait(lock, [this] { return (queue_.empty() || failed()) && inFlight_ == 0; });
+        callerWaiting_ = false;
+        if (!failed()) return;
+        for (const auto& [index, leaf] : created_) {
+            if (index > failedIndex_) {
+                if (dirFd_ >= 0)
+                    ::unlinkat(dirFd_, leaf.c_str(), 0);
+                else
+                    ::unlink((folder_ + leaf).c_str());
+            }
+        }
+        created_.clear();
+    }
+
+    std::size_t submitted() const { return submitted_; }
+    // How many pages are written, counted from the first.
+    std::size_t written() const { return written_.load(std::memory_order_acquire); }
+    // The failure of the first page that failed, if one did.
+    std::exception_ptr failure() {
+        std::lock_guard lock(mutex_);
+        return failure_;
+    }
+
+private:
+    struct Page {
+        std::size_t index;
+        std::string leaf;
+        std::string bytes;
+    };
+    static constexpr int kWriters = 3;
+    static constexpr std::size_t kMaxQueued = 512;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    bool failed() const { return failedIndex_ != kNone; }
+
+    void run() {
+        for (;;) {
+            Page page;
+            {
+                std::unique_lock lock(mutex_);
+                ++idleWriters_;
+                wake_.wait(lock, [this] { return stopping_ || failed() || !queue_.empty(); });
+                --idleWriters_;
+                if (stopping_ || failed()) return;
+                page = std::move(queue_.front());
+                queue_.pop_front();
+                ++inFlight_;
+                if (callerWaiting_ && queue_.size() <= kMaxQueued / 2) room_.notify_one();
+            }
+            std::exception_ptr error;
+            try {
+                write(page);
+            } catch (const std::exception&) {
+                error = std::current_exception();
+            }
+            finishPage(page, error);
+        }
+    }
+
+    // Writes the page. A page that replaces a file waits for its turn and
+    // is left alone after an earlier page failed.
+    void write(const Page& page) {
+        constexpr int kNewFile = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+        const int fd = dirFd_ >= 0 ? ::openat(dirFd_, page.leaf.c_str(), kNewFile, 0666)
+                                   : ::open((folder_ + page.leaf).c_str(), kNewFile, 0666);
+        if (fd >= 0) {
+            platform::UniqueFd file(fd);
+            {
+                // Recorded first, so a failure of an earlier page removes it
+                // even when this page fails too.
+                std::lock_guard lock(mutex_);
+                created_.emplace(page.index, page.leaf);
+            }
+            int error = 0;
+            if (!writeAll(file.get(), page.bytes, error) || (!file.close() && (error = errno))) {
+                throw platform::FileError("Cannot write " + quoted(folder_ + page.leaf) + ": " +
+                                          systemReason(error) + ".");
+            }
+            return;
+        }
+        if (errno != EEXIST) {
+            throw platform::FileError("Cannot create " + quoted(folder_ + page.leaf) + ": " +
+                                      systemReason(errno) + ".");
+        }
+        {
+            std::unique_lock lock(mutex_);
+            ++waitingTurns_;
+            turn_.wait(lock, [&] {
+                return stopping_ || written() == page.index ||
+                       (failed() && failedIndex_ < page.index);
+            });
+            --waitingTurns_;
+            if (stopping_ || written() != page.index) return;
+        }
+        writeBytesIn(dirFd_, folder_, page.leaf, page.bytes);
+    }
+
+    void finishPage(const Page& page, const std::exception_ptr& error) {
+        std::lock_guard lock(mutex_);
+        --inFlight_;
+        if (error) {
+            if (page.index < failedIndex_) {
+                failedIndex_ = page.index;
+                failure_ = error;
+            }
+            queue_.clear();
+            wake_.notify_all();
+        } else {
+            const std::size_t offset = page.index - written();
+            if (done_.size() <= offset) done_.resize(offset + 1, 0);
+            done_[offset] = 1;
+            std::size_t advanced = 0;
+            while (!done_.empty() && done_.front()) {
+                done_.pop_front();
+                ++advanced;
+            }
+            if (advanced) {
+                const std::size_t now = written() + advanced;
+                written_.store(now, std::memory_order_release);
+                // Pages written in turn need no removal after a failure.
+                created_.erase(created_.begin(), created_.lower_bound(now));
+            }
+        }
+        if (waitingTurns_ > 0) turn_.notify_all();
+        if (callerWaiting_ && (inFlight_ == 0 || failed())) room_.notify_one();
+    }
+
+    const std::string folder_;
+    int dirFd_ = -1;
+    std::mutex mutex_;
+    std::condition_variable wake_;  // pages, a failure or the stop, for the writers
+    std::condition_variable room_;  // room in the queue or the end of writing, for the caller
+    std::condition_variable turn_;  // a page written or a failure, for replacing pages
+    std::deque<Page> queue_;
+    std::deque<char> done_;  // pages written after the first one not yet written
+    std::map<std::size_t, std::string> created_;  // new files not yet covered by written_
+    int idleWriters_ = 0;
+    int waitingTurns_ = 0;
+    int inFlight_ = 0;
+    bool callerWaiting_ = false;
+    bool stopping_ = false;
+    std::size_t failedIndex_ = kNone;
+    std::exception_ptr failure_;
+    std::size_t submitted_ = 0;  // the caller's thread only
+    std::atomic<std::size_t> written_{0};
+    std::vector<std::thread> threads_;
+};
+
+// Where an export's pages and progress texts go: straight to the file and
+// the callback, or through a PageWriter. With the writer, each progress text
+// waits until the pages handed over before it are written, so the caller
+// sees the texts of a plain loop in its order, and after a failure no text
+// that the plain loop would not have shown.
+class PageOutput {
+public:
+    PageOutput(const HtmlExportContext& ctx, const std::string& folder, bool background)
+        : progress_(ctx.progress), folder_(folder) {
+        if (background) writer_.emplace(folder);
+    }
+
+    void progress(std::string text) {
+        if (!progress_) return;
+        if (!writer_) {
+            progress_(text);
+            return;
+        }
+        pending_.push_back({writer_->submitted(), std::move(text)});
+        showWritten();
+    }
+
+    // Writes (or hands over) the page "leaf" of the folder. Throws the
+    // failure of this page or, with the writer, of an earlier one.
+    void page(std::string leaf, std::string bytes) {
+        if (!writer_) {
+            writeBytes(folder_ + leaf, bytes);
+            return;
+        }
+        if (!writer_->submit(std::move(leaf), std::move(bytes))) raiseFailure();
+        showWritten();
+    }
+
+    // Waits for the pages handed over and shows the texts that wait for
+    // them; throws when a page failed.
+    void finish() {
+        if (!writer_) return;
+        writer_->drain();
+        if (writer_->failure()) raiseFailure();
+        showWritten();
+    }
+
+private:
+    struct Pending {
+        std::size_t pagesBefore;
+        std::string text;
+    };
+
+    void showWritten() {
+        const std::size_t written = writer_->written();
+        while (!pending_.empty() && pending_.front().pagesBefore <= written) {
+            const std::string text = std::move(pending_.front().text);
+            pending_.pop_front();
+            progress_(text);
+        }
+    }
+
+    [[noreturn]] void raiseFailure() {
+        writer_->drain();
+        const std::exception_ptr failure = writer_->failure();
+        showWritten();
+        std::rethrow_exception(failure);
+    }
+
+    const std::function<void(const std::string&)>& progress_;
+    const std::string& folder_;
+    std::optional<PageWriter> writer_;
+    std::deque<Pending> pending_;
+};
+
+// What one export reads once; unset members are read anew for every type.
+struct ExportRun {
+    const HtmlExportContext& ctx;
+    const std::string& folder;
+    PageOutput& out;
+    const std::string* exportSet = nullptr;
+    const SplitTemplate* pageTemplate = nullptr;
+};
+
+std::vector<SoftMenuEntry> exportSoftPages(const ExportRun& run, const std::string& sql,
+                                           const platform::DbParams& params);
+std::string buildTypeMenu(const ExportRun& run, std::int32_t fatherId);
 
 }  // namespace
 
@@ -344,11 +659,14 @@ std::string SoftPageTable(const SoftPageRow& row, std::string_view exportSet,
     return out;
 }
 
-std::vector<SoftMenuEntry> ExportSoftPages(const HtmlExportContext& ctx, const std::string& folder,
-                                           const std::string& sql,
+namespace {
+
+std::vector<SoftMenuEntry> exportSoftPages(const ExportRun& run, const std::string& sql,
                                            const platform::DbParams& params) {
-    const std::string exportSet = ctx.settings.GetExportSet();
-    const std::string templateFile = ChooseHtmlTemplate(ctx.settings, ctx.appDir);
+    const HtmlExportContext& ctx = run.ctx;
+    const std::string exportSet = run.exportSet ? *run.exportSet : ctx.settings.GetExportSet();
+    const std::string templateFile =
+        run.pageTemplate ? std::string() : ChooseHtmlTemplate(ctx.settings, ctx.appDir);
     auto shown = [&exportSet](ExportRow r) { return ExportRowShown(exportSet, r); };
 
     platform::DataSet& data = ctx.data;
@@ -361,11 +679,12 @@ std::vector<SoftMenuEntry> ExportSoftPages(const HtmlExportContext& ctx, const s
     entries.reserve(static_cast<std::size_t>(count));
     // The labels and the template are read when the first page needs them.
     std::optional<SoftPageLabels> labels;
-    std::optional<SplitTemplate> pageTemplate;
+    std::optional<SplitTemplate> ownTemplate;
+    const SplitTemplate* pageTemplate = run.pageTemplate;
     SoftPageRow row;
     for (int i = 0; i < count; ++i) {
         row.SoftName = data.FieldAsString("SoftName");
-        if (ctx.progress) ctx.progress("Processing Soft:" + row.SoftName + "......");
+        run.out.progress("Processing Soft:" + row.SoftName + "......");
         row.SoftVersion = data.FieldAsString("SoftVersion");
         if (shown(ExportRow::Systems)) row.SoftOS = data.FieldAsString("SoftOS");
         if (shown(ExportRow::Author)) row.SoftAuthor = data.FieldAsString("SoftAuthor");
@@ -374,22 +693,22 @@ std::vector<SoftMenuEntry> ExportSoftPages(const HtmlExportContext& ctx, const s
         if (shown(ExportRow::HomePage)) row.SoftHomePage = data.FieldAsString("SoftHomePage");
         if (shown(ExportRow::Download)) row.SoftDownLoad = data.FieldAsString("SoftDownLoad");
         if (shown(ExportRow::Address)) row.SoftAddress = data.FieldAsString("SoftAddress");
-        const std::string softId = std::to_string(data.FieldAsInteger("SoftID"));
+        std::string softId = std::to_string(data.FieldAsInteger("SoftID"));
 
         if (!labels) labels = ctx.labels ? *ctx.labels : SoftPageLabels::Read(ctx.resource);
-        if (!pageTemplate) pageTemplate.emplace(ReadWholeFile(templateFile));
-        const std::string table = NormalizeLineEnds(SoftPageTable(row, exportSet, *labels, folder));
-        writeBytes(folder + "soft" + softId + ".htm", pageTemplate->fill(table));
+        if (!pageTemplate) pageTemplate = &ownTemplate.emplace(ReadWholeFile(templateFile));
+        const std::string table =
+            NormalizeLineEnds(SoftPageTable(row, exportSet, *labels, run.folder));
+        run.out.page("soft" + softId + ".htm", pageTemplate->fill(table));
 
-        entries.push_back({softId, row.SoftName});
+        entries.push_back({std::move(softId), row.SoftName});
         data.Next();
     }
     return entries;
 }
 
-std::string BuildHtmlTypeMenu(const HtmlExportContext& ctx, std::int32_t fatherId,
-                              const std::string& folder) {
-    const TSoftTypeNode& types = ctx.types;
+std::string buildTypeMenu(const ExportRun& run, std::int32_t fatherId) {
+    const TSoftTypeNode& types = run.ctx.types;
     const std::size_t count = types.Count();
 
     // The types of each FatherID, in the cache's order.
@@ -446,9 +765,9 @@ std::string BuildHtmlTypeMenu(const HtmlExportContext& ctx, std::int32_t fatherI
         onPath[i] = 0;
         // The child types' menu ends with one line end of its own.
         out += kCrLf;
-        const std::vector<SoftMenuEntry> softs = ExportSoftPages(
-            ctx, folder, "select * from SoftDetail where SoftChildID = ? order by softname",
-            {platform::DbValue(ids[i])});
+        const std::vector<SoftMenuEntry> softs =
+            exportSoftPages(run, "select * from SoftDetail where SoftChildID = ? order by softname",
+                            {platform::DbValue(ids[i])});
         for (const SoftMenuEntry& soft : softs) {
             appendLine(
                 out, "<DIV class=subItem><IMG class=icon height=16 src=\"fileicon.gif\" width=16>");
@@ -458,19 +777,36 @@ std::string BuildHtmlTypeMenu(const HtmlExportContext& ctx, std::int32_t fatherI
             out += kCrLf;
             appendLine(out, soft.SoftName);
             appendLine(out, "</a></DIV>");
-            if (ctx.progress) ctx.progress(soft.SoftName);
+            run.out.progress(soft.SoftName);
         }
         appendLine(out, "  </DIV>");
     }
     return out;
 }
 
+}  // namespace
+
+std::vector<SoftMenuEntry> ExportSoftPages(const HtmlExportContext& ctx, const std::string& folder,
+                                           const std::string& sql,
+                                           const platform::DbParams& params) {
+    PageOutput out(ctx, folder, false);
+    return exportSoftPages(ExportRun{ctx, folder, out}, sql, params);
+}
+
+std::string BuildHtmlTypeMenu(const HtmlExportContext& ctx, std::int32_t fatherId,
+                              const std::string& folder) {
+    PageOutput out(ctx, folder, false);
+    return buildTypeMenu(ExportRun{ctx, folder, out}, fatherId);
+}
+
 void ExportToHtml(const HtmlExportContext& outer, std::int32_t fatherId,
                   const std::string& folder) {
     const std::string templateText =
         ReadWholeFile(ChooseHtmlTemplate(outer.settings, outer.appDir));
-    // The labels are read once for all pages of the export.
+    // The labels, ExportSet and the template are read once for all pages.
     const SoftPageLabels labels = SoftPageLabels::Read(outer.resource);
+    const std::string exportSet = outer.settings.GetExportSet();
+    const SplitTemplate pageTemplate(templateText);
     HtmlExportContext ctx = outer;
     ctx.labels = &labels;
 
@@ -478,7 +814,18 @@ void ExportToHtml(const HtmlExportContext& outer, std::int32_t fatherId,
     appendLine(block, " <DIV class=outer style=\"MARGIN: 10px; WIDTH: 180px\">");
     appendLine(block, " <DIV class=inner style=\"WIDTH: 180px\">");
     appendLine(block, " <DIV class=favMenu id=aMenu>");
-    block += BuildHtmlTypeMenu(ctx, fatherId, folder);
+    {
+        PageOutput out(ctx, folder, ctx.writeInBackground);
+        const ExportRun run{ctx, folder, out, &exportSet, &pageTemplate};
+        try {
+            block += buildTypeMenu(run, fatherId);
+        } catch (...) {
+            // A page handed over before this failure may have failed first.
+            out.finish();
+            throw;
+        }
+        out.finish();
+    }
     block += kCrLf;
     appendLine(block, "</DIV></DIV></DIV>");
     appendLine(block, "<DIV class=scrollButton id=aMenuUp>5</DIV>");

@@ -114,6 +114,11 @@ struct HtmlExportContext {
     // The page labels when already read for this export; otherwise each
     // ExportSoftPages call reads them from the language file.
     const SoftPageLabels* labels = nullptr;
+    // ExportToHtml hands the soft pages to a few writer threads while the
+    // next ones are read and built; the files left in the folder, the
+    // progress texts and the failures are those of writing each page in
+    // turn on the caller's thread, which false asks for.
+    bool writeInBackground = true;
 };
 
 // A soft of a type as the menu lists it.
@@ -139,7 +144,10 @@ std::string BuildHtmlTypeMenu(const HtmlExportContext& ctx, std::int32_t fatherI
 // Writes the site of the types below fatherId (0: the whole catalogue) into
 // folder (ending in '/'): the soft pages, then "left.htm", then the site
 // files that are not there yet. Throws on the first failure; what was
-// written before it stays.
+// written before it stays, and nothing after it is left. The settings
+// and the template are read once at the start. Progress texts reach
+// ctx.progress on the caller's thread, in order, each once the pages
+// before it are written.
 void ExportToHtml(const HtmlExportContext& ctx, std::int32_t fatherId, const std::string& folder);
 
 }  // namespace core

@@ -413,7 +413,9 @@ void DataSet::Open() {
         if (rc != SQLITE_ROW) throw DbError(withStatement(sqlite3_errmsg(db), sql_));
         if (rows % kBlockRows == 0) {
             Block& fresh = blocks.emplace_back();
-            fresh.cells.reserve(kBlockRows * width);
+            // Most queries return a few rows: the first block grows as needed
+            // rather than taking room for kBlockRows rows at once.
+            fresh.cells.reserve((blocks.size() == 1 ? kFirstBlockRows : kBlockRows) * width);
             if (blocks.size() > 1) {
                 fresh.text.reserve(blocks[blocks.size() - 2].text.size());
             }

@@ -144,6 +144,7 @@ private:
     bool active_ = false;
     std::vector<std::string> columns_;
     static constexpr std::size_t kBlockRows = 512;
+    static constexpr std::size_t kFirstBlockRows = 16;
     std::vector<Block> blocks_;
     std::size_t rowCount_ = 0;
     std::size_t current_ = 0;
