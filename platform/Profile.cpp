@@ -293,8 +293,15 @@ void replaceContent(const fs::path& fileName, std::string_view content) {
     fs::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) +
-                         "-" + std::to_string(counter++));
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on
+        // "." + string once this is inlined.
+        std::string name(1, '.');
+        name += target.filename().string();
+        name += ".tmp";
+        name += std::to_string(::getpid());
+        name += '-';
+        name += std::to_string(counter++);
+        temp = folder / name;
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) failWithErrno();
     }
@@ -466,7 +473,10 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key,
         if (!doc.lines.empty() && doc.lines.back().end.empty()) {
             doc.lines.back().end = std::string(kLineEnd);
         }
-        doc.lines.push_back(makeLine("[" + std::string(s) + "]"));
+        std::string header(1, '[');  // not "[" + ...: see the temporary file's name
+        header += s;
+        header += ']';
+        doc.lines.push_back(makeLine(std::move(header)));
         doc.lines.push_back(makeLine(keyLine));
     }
 
