@@ -120,9 +120,12 @@ bool decodeInto(Decoder& d, const unsigned char* data, unsigned long size, QImag
         }
     }
 
-    // Colour pictures come out in Qt's own 32-bit layout (0xffRRGGBB in
-    // memory order), so neither scaling nor painting converts them again.
-    QImage::Format format = QImage::Format_RGB32;
+    // A reduced colour picture, which is scaled once more, comes out in
+    // Qt's own 32-bit layout (0xffRRGGBB in memory order) so the scaling
+    // converts nothing; a whole one stays at 3 bytes a pixel, which libjpeg
+    // writes faster at that size.
+    const bool reduced = d.cinfo.scale_denom > 1;
+    QImage::Format format = reduced ? QImage::Format_RGB32 : QImage::Format_RGB888;
     bool cmyk = false;
     switch (d.cinfo.jpeg_color_space) {
         case JCS_GRAYSCALE:
@@ -132,13 +135,14 @@ bool decodeInto(Decoder& d, const unsigned char* data, unsigned long size, QImag
         case JCS_CMYK:
         case JCS_YCCK:
             d.cinfo.out_color_space = JCS_CMYK;
+            format = QImage::Format_RGB32;
             cmyk = true;
             break;
         default:
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-            d.cinfo.out_color_space = JCS_EXT_BGRA;
+            d.cinfo.out_color_space = reduced ? JCS_EXT_BGRA : JCS_RGB;
 #else
-            d.cinfo.out_color_space = JCS_EXT_ARGB;
+            d.cinfo.out_color_space = reduced ? JCS_EXT_ARGB : JCS_RGB;
 #endif
             break;
     }
