@@ -19,14 +19,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <string>
 
+#include "bench/BenchWindows.h"
 #include "core/Preview.h"
 #include "gui/Jpeg.h"
 #include "gui/Picture.h"
-#include "gui/Prompter.h"
-#include "gui/Shell.h"
 #include "gui/WebView.h"
 #include "manager/MainForm.h"
 
@@ -118,34 +116,6 @@ void BM_WholeDecode6000x4000(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeDecode6000x4000)->Unit(benchmark::kMillisecond);
 
-// Answers nothing: the start asks no question when the export root exists.
-class SilentPrompter : public gui::Prompter {
-public:
-    void showError(QWidget*, const QString&) override {}
-    void showMessage(QWidget*, const QString&) override {}
-    void confirmOk(QWidget*, const QString&) override {}
-    bool askYesNo(QWidget*, const QString&) override { return false; }
-    int askYesNoCancel(QWidget*, const QString&) override { return 0; }
-    std::optional<QString> inputText(QWidget*, const QString&, const QString&,
-                                     const QString&) override {
-        return std::nullopt;
-    }
-    QString chooseFolder(QWidget*, const QString&, const QString& start) override { return start; }
-    QString chooseOpenFile(QWidget*, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString chooseSaveFile(QWidget*, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    std::optional<QColor> chooseColour(QWidget*, const QColor&) override { return std::nullopt; }
-};
-
-class NoShell : public gui::Shell {
-public:
-    bool openPath(const QString&) override { return true; }
-    bool openAddress(const QString&) override { return true; }
-};
-
 // A copy of the built program folder with the detail pane shown.
 std::string programCopy() {
     static const std::string folder = [] {
@@ -159,8 +129,8 @@ std::string programCopy() {
 }
 
 void startOnce(bool loadEngine) {
-    SilentPrompter prompter;
-    NoShell shell;
+    bench::QuietPrompter prompter;  // the start asks nothing: the export root exists
+    bench::NoShell shell;
     TFrmMain window(programCopy(), prompter, shell);
     window.show();
     QApplication::processEvents();
