@@ -466,6 +466,7 @@ struct ExportRun {
     PageOutput& out;
     const std::string* exportSet = nullptr;
     const SplitTemplate* pageTemplate = nullptr;
+    const SoftPageLabels* labels = nullptr;
 };
 
 std::vector<SoftMenuEntry> exportSoftPages(const ExportRun& run, const std::string& sql,
@@ -677,8 +678,10 @@ std::vector<SoftMenuEntry> exportSoftPages(const ExportRun& run, const std::stri
     std::vector<SoftMenuEntry> entries;
     const int count = data.RecordCount();
     entries.reserve(static_cast<std::size_t>(count));
-    // The labels and the template are read when the first page needs them.
-    std::optional<SoftPageLabels> labels;
+    // Unless the run holds them, the labels and the template are read when
+    // the first page needs them.
+    std::optional<SoftPageLabels> ownLabels;
+    const SoftPageLabels* labels = run.labels;
     std::optional<SplitTemplate> ownTemplate;
     const SplitTemplate* pageTemplate = run.pageTemplate;
     SoftPageRow row;
@@ -695,7 +698,7 @@ std::vector<SoftMenuEntry> exportSoftPages(const ExportRun& run, const std::stri
         if (shown(ExportRow::Address)) row.SoftAddress = data.FieldAsString("SoftAddress");
         std::string softId = std::to_string(data.FieldAsInteger("SoftID"));
 
-        if (!labels) labels = ctx.labels ? *ctx.labels : SoftPageLabels::Read(ctx.resource);
+        if (!labels) labels = &ownLabels.emplace(SoftPageLabels::Read(ctx.resource));
         if (!pageTemplate) pageTemplate = &ownTemplate.emplace(ReadWholeFile(templateFile));
         const std::string table =
             NormalizeLineEnds(SoftPageTable(row, exportSet, *labels, run.folder));
@@ -799,16 +802,12 @@ std::string BuildHtmlTypeMenu(const HtmlExportContext& ctx, std::int32_t fatherI
     return buildTypeMenu(ExportRun{ctx, folder, out}, fatherId);
 }
 
-void ExportToHtml(const HtmlExportContext& outer, std::int32_t fatherId,
-                  const std::string& folder) {
-    const std::string templateText =
-        ReadWholeFile(ChooseHtmlTemplate(outer.settings, outer.appDir));
+void ExportToHtml(const HtmlExportContext& ctx, std::int32_t fatherId, const std::string& folder) {
+    const std::string templateText = ReadWholeFile(ChooseHtmlTemplate(ctx.settings, ctx.appDir));
     // The labels, ExportSet and the template are read once for all pages.
-    const SoftPageLabels labels = SoftPageLabels::Read(outer.resource);
-    const std::string exportSet = outer.settings.GetExportSet();
+    const SoftPageLabels labels = SoftPageLabels::Read(ctx.resource);
+    const std::string exportSet = ctx.settings.GetExportSet();
     const SplitTemplate pageTemplate(templateText);
-    HtmlExportContext ctx = outer;
-    ctx.labels = &labels;
 
     std::string block;
     appendLine(block, " <DIV class=outer style=\"MARGIN: 10px; WIDTH: 180px\">");
@@ -816,7 +815,7 @@ void ExportToHtml(const HtmlExportContext& outer, std::int32_t fatherId,
     appendLine(block, " <DIV class=favMenu id=aMenu>");
     {
         PageOutput out(ctx, folder, ctx.writeInBackground);
-        const ExportRun run{ctx, folder, out, &exportSet, &pageTemplate};
+        const ExportRun run{ctx, folder, out, &exportSet, &pageTemplate, &labels};
         try {
             block += buildTypeMenu(run, fatherId);
         } catch (...) {

@@ -111,9 +111,6 @@ struct HtmlExportContext {
     // Called with "Processing Soft:<name>......" for each page and with the
     // soft's name for each menu entry; the last call's text stays shown.
     std::function<void(const std::string&)> progress;
-    // The page labels when already read for this export; otherwise each
-    // ExportSoftPages call reads them from the language file.
-    const SoftPageLabels* labels = nullptr;
     // ExportToHtml hands the soft pages to a few writer threads while the
     // next ones are read and built; the files left in the folder, the
     // progress texts and the failures are those of writing each page in
