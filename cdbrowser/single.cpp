@@ -243,10 +243,7 @@ void TFrmSingleMain::doTreeSoftTypeChange() {
     label3Hint_.clear();
     if (!data || data->SoftID == 0) return;
     // The data set is closed again even when reading the row fails.
-    struct CloseOnExit {
-        platform::DataSet& data;
-        ~CloseOnExit() { data.Close(); }
-    } closer{RsNode};
+    platform::CloseOnExit closer{RsNode};
     RsNode.Close();
     RsNode.SetCommandText("SELECT * FROM SoftDetail WHERE SoftID = ?",
                           {static_cast<std::int64_t>(data->SoftID)});

@@ -183,12 +183,6 @@ std::string removeDirTags(std::string text) {
     return text;
 }
 
-// Closes the data set on every path out.
-struct CloseOnExit {
-    platform::DataSet& data;
-    ~CloseOnExit() { data.Close(); }
-};
-
 // Writes pages on a few threads of their own while the caller reads and
 // builds the next ones, with the outcome of writing them in turn: after a
 // page fails, the pages before it are written and no page after it is.
@@ -671,7 +665,7 @@ std::vector<SoftMenuEntry> exportSoftPages(const ExportRun& run, const std::stri
     auto shown = [&exportSet](ExportRow r) { return ExportRowShown(exportSet, r); };
 
     platform::DataSet& data = ctx.data;
-    CloseOnExit closer{data};
+    platform::CloseOnExit closer{data};
     data.SetCommandText(sql, params);
     data.Open();
 

@@ -8,12 +8,6 @@ namespace core {
 
 namespace {
 
-// Closes the data set when it goes out of scope.
-struct CloseOnExit {
-    platform::DataSet& data;
-    ~CloseOnExit() { data.Close(); }
-};
-
 void deleteBranch(platform::Connection& connection, platform::DataSet& data, std::int32_t typeId,
                   const SoftsDeleted& softsDeleted) {
     Run(connection, DeleteSoftsOfTypeStatement(typeId));
@@ -22,7 +16,7 @@ void deleteBranch(platform::Connection& connection, platform::DataSet& data, std
     // All child keys first: going down reuses the data set.
     std::vector<std::int32_t> children;
     {
-        CloseOnExit close{data};
+        platform::CloseOnExit close{data};
         Open(data, ChildTypesQuery(typeId));
         if (!data.Eof()) {
             const int count = data.RecordCount();
@@ -57,7 +51,7 @@ void endTransaction(platform::Connection& connection) noexcept {
 std::int32_t InsertSoftType(platform::Connection& connection, platform::DataSet& data,
                             std::string_view typeName, std::int32_t fatherId) {
     Run(connection, InsertTypeStatement(typeName, fatherId));
-    CloseOnExit close{data};
+    platform::CloseOnExit close{data};
     Open(data, NewTypeKeyQuery());
     return static_cast<std::int32_t>(data.FieldValueInteger("TypeID1"));
 }

@@ -31,12 +31,6 @@ constexpr int kLargestShownSide = 4096;
 
 bool fileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
-// Closes the data set on every way out.
-struct CloseAtEnd {
-    platform::DataSet& data;
-    ~CloseAtEnd() { data.Close(); }
-};
-
 // The SoftID of a row as a key; empty when the text is no whole number.
 std::optional<std::int64_t> softKey(const QString& text) {
     bool ok = false;
@@ -160,7 +154,7 @@ void TFrmMain::PreviewPicture() {
     QString hint;
     if (const auto key = softKey(selectedSoftId())) {
         RsNode->SetCommandText("SELECT * FROM SoftDetail WHERE SoftID = ?", {*key});
-        CloseAtEnd close{*RsNode};
+        platform::CloseOnExit close{*RsNode};
         RsNode->Open();
         if (RsNode->RecordCount() > 0)
             hint = QString::fromStdString(RsNode->FieldAsString("SoftIntro"));
@@ -214,7 +208,7 @@ void TFrmMain::ShowSoftDetailText() {
         RsNode->SetCommandText("SELECT * FROM SoftDetail WHERE SoftAddress = ?",
                                {selectedAddress().toStdString()});
     }
-    CloseAtEnd close{*RsNode};
+    platform::CloseOnExit close{*RsNode};
     RsNode->Open();
     if (RsNode->RecordCount() == 0) {
         RichEdit1->clear();

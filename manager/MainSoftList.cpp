@@ -25,12 +25,6 @@ namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-// Closes the data set when the query is done, also after a failure.
-struct CloseOnExit {
-    platform::DataSet& data;
-    ~CloseOnExit() { data.Close(); }
-};
-
 // The text of a row that a column sorts by.
 const std::string& sortText(const core::SoftRow& row, int column) {
     switch (column) {
@@ -119,7 +113,7 @@ void TFrmMain::LoadSoftList(const std::string& statement, const platform::DbPara
     std::vector<core::SoftRow> rows;
     std::exception_ptr failure;
     {
-        CloseOnExit close{*RsNode};
+        platform::CloseOnExit close{*RsNode};
         core::Open(*RsNode, query);
         const int count = RsNode->Eof() ? 0 : RsNode->RecordCount();
         Lbl_SoftType->setText((node ? node->text(0) : QString()) + "(" + QString::number(count) +
@@ -256,7 +250,7 @@ void TFrmMain::OpenSoftHomePage(const std::string& softName) {
     std::string homePage;
     bool found = false;
     {
-        CloseOnExit close{*RsNode};
+        platform::CloseOnExit close{*RsNode};
         core::Open(*RsNode, core::SoftHomePageQuery(softName));
         if (!RsNode->Eof()) {
             homePage = RsNode->FieldAsString("SoftHomePage");
@@ -282,7 +276,7 @@ void TFrmMain::Menu_ExeCuteSoftClick() {
     std::string address;
     bool found = false;
     {
-        CloseOnExit close{*RsNode};
+        platform::CloseOnExit close{*RsNode};
         core::Open(*RsNode, core::SoftAddressQuery(ListViewSoft->caption(row).toStdString()));
         if (!RsNode->Eof()) {
             address = RsNode->FieldAsString("SoftAddress");

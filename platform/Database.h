@@ -150,6 +150,12 @@ private:
     std::size_t current_ = 0;
 };
 
+// Closes a data set when the scope ends, also when reading it failed.
+struct CloseOnExit {
+    DataSet& data;
+    ~CloseOnExit() { data.Close(); }
+};
+
 // One statement compiled once and run many times with new values: the rows
 // of a long job that inserts many rows of one form. The same rules as
 // Connection::Execute hold (one statement, bound values, an error names the
