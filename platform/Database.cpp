@@ -212,6 +212,18 @@ void bindParams(sqlite3* db, sqlite3_stmt* stmt, const DbParams& params,
     }
 }
 
+// Binds the parameters and runs the statement to its end; a row set that
+// comes back is dropped.
+void runToEnd(sqlite3* db, sqlite3_stmt* stmt, const DbParams& params, std::string_view sql) {
+    bindParams(db, stmt, params, sql);
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) break;
+        if (rc == SQLITE_ROW) continue;
+        throw DbError(withStatement(sqlite3_errmsg(db), sql));
+    }
+}
+
 sqlite3* requireOpen(sqlite3* db) {
     if (!db) throw DbError("The catalogue database is not connected.");
     return db;
@@ -365,13 +377,7 @@ void Connection::Close() noexcept {
 void Connection::Execute(std::string_view sql, const DbParams& params) {
     sqlite3* db = requireOpen(db_);
     Statement stmt = prepareOne(db, sql);
-    bindParams(db, stmt.get(), params, sql);
-    for (;;) {
-        const int rc = sqlite3_step(stmt.get());
-        if (rc == SQLITE_DONE) break;
-        if (rc == SQLITE_ROW) continue;  // a row set that comes back is dropped
-        throw DbError(withStatement(sqlite3_errmsg(db), sql));
-    }
+    runToEnd(db, stmt.get(), params, sql);
 }
 
 std::int64_t Connection::LastInsertId() const {
@@ -599,13 +605,7 @@ void PreparedCommand::Execute(const DbParams& params) {
             sqlite3_clear_bindings(stmt);
         }
     } reset{stmt_};
-    bindParams(db, stmt_, params, sql_);
-    for (;;) {
-        const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_DONE) break;
-        if (rc == SQLITE_ROW) continue;
-        throw DbError(withStatement(sqlite3_errmsg(db), sql_));
-    }
+    runToEnd(db, stmt_, params, sql_);
 }
 
 }  // namespace platform
