@@ -18,6 +18,7 @@
 
 #include "core/ConstValue.h"
 #include "platform/FolderEntries.h"
+#include "platform/UniqueFd.h"
 #include "platform/Volume.h"
 
 namespace core {
@@ -178,12 +179,9 @@ bool containsAsciiFolded(std::string_view text, std::string_view keyword) {
 // for the keyword (already lower case) across the seams between pieces. For
 // a keyword beyond ASCII the listing must be UTF-8 to its end.
 bool listingHolds(const std::string& fileName, const std::string& keyword, bool asciiKeyword) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) cannotRead(fileName, errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    const platform::UniqueFd file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) cannotRead(fileName, errno);
+    const int fd = file.get();
     struct stat info {};
     if (::fstat(fd, &info) != 0) cannotRead(fileName, errno);
     if (S_ISDIR(info.st_mode)) cannotRead(fileName, EISDIR);
@@ -220,7 +218,9 @@ bool listingHolds(const std::string& fileName, const std::string& keyword, bool 
             found = asciiKeyword ? containsAsciiFolded(text, keyword)
                                  : LowerUtf8(text).find(keyword) != std::string::npos;
         }
-        if (final) return found;
+        // An ASCII keyword needs nothing more of the file once it is found;
+        // any other is answered only for a listing that is UTF-8 to its end.
+        if (final || (found && asciiKeyword)) return found;
         // Carry the overlap, starting on a character's first byte, and any
         // cut character at the end.
         std::size_t carry = validEnd > overlap ? validEnd - overlap : 0;
