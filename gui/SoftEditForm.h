@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/SoftRecord.h"
+#include "gui/Text.h"
 
 class QFrame;
 class QLabel;
@@ -148,9 +149,5 @@ private:
 
 // Places a window of fixed size in the middle of the primary screen.
 void centreOnScreen(QWidget* window);
-
-// Texts between the edit boxes and the catalogue, which holds UTF-8.
-inline QString qText(const std::string& text) { return QString::fromStdString(text); }
-inline std::string stdText(const QString& text) { return text.toStdString(); }
 
 }  // namespace gui

@@ -15,14 +15,9 @@
 #include "core/ConstValue.h"
 #include "gui/ErrorGuard.h"
 #include "gui/Prompter.h"
+#include "gui/Text.h"
 #include "manager/MainForm.h"
 #include "platform/Profile.h"
-
-namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 TFrmCDR::TFrmCDR(TFrmMain& owner) : QDialog(&owner), owner_(owner) {
     setObjectName("FrmCDR");
@@ -91,17 +86,17 @@ void TFrmCDR::FormCreate() {
     const core::TVostrelResource& resource = *owner_.FResource;
     for (QLabel* label : findChildren<QLabel*>()) {
         if (label->objectName().isEmpty()) continue;
-        label->setText(qs(resource.ReadText("Labels", label->objectName().toStdString())));
+        label->setText(gui::qText(resource.ReadText("Labels", label->objectName().toStdString())));
     }
-    Btn_OK->setText(qs(resource.ReadText("Buttons", "Btn_OK")));
-    EditCDRPath->setText(qs(owner_.FSettings->GetExportRootDir()));
+    Btn_OK->setText(gui::qText(resource.ReadText("Buttons", "Btn_OK")));
+    EditCDRPath->setText(gui::qText(owner_.FSettings->GetExportRootDir()));
 }
 
 void TFrmCDR::FormShow() {
     const platform::ProfileFile ini(owner_.FAppDir + "cdr/soft.ini");
-    EditCDName->setText(qs(ini.ReadString("Power", "CDName", "")));
-    EditCDMaker->setText(qs(ini.ReadString("Power", "CDMaker", "")));
-    EditHomePage->setText(qs(ini.ReadString("Power", "HomePage", "")));
+    EditCDName->setText(gui::qText(ini.ReadString("Power", "CDName", "")));
+    EditCDMaker->setText(gui::qText(ini.ReadString("Power", "CDMaker", "")));
+    EditHomePage->setText(gui::qText(ini.ReadString("Power", "HomePage", "")));
 }
 
 void TFrmCDR::Btn_OKClick() {
@@ -112,15 +107,15 @@ void TFrmCDR::Btn_OKClick() {
 
     const std::string question =
         core::ReplaceRootDir(resource.ReadText("Messages", "Msg_BurnCDRSetupStart"), root);
-    if (prompter.askYesNo(this, qs(question))) {
+    if (prompter.askYesNo(this, gui::qText(question))) {
         core::CDImageSource source;
         source.appDir = owner_.FAppDir;
         source.catalogue = owner_.ADOConnection1.get();
         source.catalogueFile = owner_.FDBPath;
         core::BuildCDImage(source, root, EditCDName->text().toStdString(),
                            EditCDMaker->text().toStdString(), EditHomePage->text().toStdString());
-        prompter.confirmOk(
-            this, qs(core::ReplaceRootDir(resource.ReadText("Messages", "Msg_CopyFileOK"), root)));
+        prompter.confirmOk(this, gui::qText(core::ReplaceRootDir(
+                                     resource.ReadText("Messages", "Msg_CopyFileOK"), root)));
     }
     close();
 }

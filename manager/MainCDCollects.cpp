@@ -13,6 +13,7 @@
 #include "core/ConstValue.h"
 #include "core/SoftRecord.h"
 #include "gui/Prompter.h"
+#include "gui/Text.h"
 #include "manager/MainForm.h"
 #include "platform/Profile.h"
 #include "platform/TreeText.h"
@@ -21,14 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
 // The status bar is repainted at most this often during a long job.
 constexpr qint64 kRepaintMs = 30;
 
 void addNodes(QTreeWidgetItem* parent, const platform::TextTree& nodes) {
     for (const platform::TextTreeNode& node : nodes) {
-        auto* item = new QTreeWidgetItem(parent, QStringList(qs(node.text)));
+        auto* item = new QTreeWidgetItem(parent, QStringList(gui::qText(node.text)));
         addNodes(item, node.children);
     }
 }
@@ -37,7 +36,7 @@ void addTopNodes(QTreeWidget* tree, const platform::TextTree& nodes) {
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<int>(nodes.size()));
     for (const platform::TextTreeNode& node : nodes) {
-        auto* item = new QTreeWidgetItem(QStringList(qs(node.text)));
+        auto* item = new QTreeWidgetItem(QStringList(gui::qText(node.text)));
         addNodes(item, node.children);
         items << item;
     }
@@ -183,7 +182,7 @@ void TFrmMain::Menu_AddNewCD_ChildCatalogClick() {
 void TFrmMain::Menu_DeleteCataLogClick() {
     QTreeWidgetItem* selected = TreeView_CDList->currentItem();
     if (!selected) return;
-    if (prompter().askYesNo(this, qs(FResource->ReadText("Messages", "Msg_DelSoft")))) {
+    if (prompter().askYesNo(this, gui::qText(FResource->ReadText("Messages", "Msg_DelSoft")))) {
         const std::string name = selected->text(0).toStdString();
         delete selected;
         // Only a plain name stands for a listing; any other text never
@@ -211,9 +210,9 @@ void TFrmMain::BuildAddNewCDMenu() {
     Menu_AddNewCD->clear();
     for (const std::string& drive : core::ListCDDrives()) {
         const std::string caption = core::CDDriveCaption(drive, core::GetVolumeLabel(drive));
-        QAction* item = Menu_AddNewCD->addAction(Menu_BurnCDR->icon(), qs(caption));
-        item->setObjectName(qs("Drive:" + drive));
-        item->setData(qs(drive));
+        QAction* item = Menu_AddNewCD->addAction(Menu_BurnCDR->icon(), gui::qText(caption));
+        item->setObjectName(gui::qText("Drive:" + drive));
+        item->setData(gui::qText(drive));
         connect(item, &QAction::triggered, this,
                 [this, item] { guard([this, item] { AddNewCDDriveClick(item); }); });
     }
@@ -223,9 +222,9 @@ void TFrmMain::AddNewCDDriveClick(QAction* item) {
     const std::string root = item->data().toString().toStdString();
     TreeView_CD->clear();
     FShownCD.clear();
-    const std::optional<QString> answer =
-        prompter().inputText(this, QStringLiteral("Need CD's Name.."),
-                             qs(FResource->ReadText("Messages", "Msg_NeedCDName")), QString());
+    const std::optional<QString> answer = prompter().inputText(
+        this, QStringLiteral("Need CD's Name.."),
+        gui::qText(FResource->ReadText("Messages", "Msg_NeedCDName")), QString());
     if (!answer || answer->isEmpty()) return;
     const std::string name = answer->toStdString();
     const std::string listing = core::CDListingPath(FAppDir, name);
@@ -254,13 +253,13 @@ void TFrmMain::ScanCDFolder(const std::string& folder, QTreeWidgetItem* parent) 
         last.assign(name);
         any = true;
         if (sinceRepaint.elapsed() >= kRepaintMs) {
-            setStatusPanelText(0, "File:" + qs(last));
+            setStatusPanelText(0, "File:" + gui::qText(last));
             StatusBar->repaint();
             sinceRepaint.restart();
         }
     });
     if (any) {
-        setStatusPanelText(0, "File:" + qs(last));
+        setStatusPanelText(0, "File:" + gui::qText(last));
         StatusBar->repaint();
     }
     if (parent)
@@ -273,9 +272,9 @@ void TFrmMain::ScanCDFolder(const std::string& folder, QTreeWidgetItem* parent) 
 // Keyword search
 
 void TFrmMain::Menu_Search_In_CDCollectsClick() {
-    const std::optional<QString> answer =
-        prompter().inputText(this, QStringLiteral("Enter Keyword"),
-                             qs(FResource->ReadText("Messages", "Msg_SearchSoft")), QString());
+    const std::optional<QString> answer = prompter().inputText(
+        this, QStringLiteral("Enter Keyword"),
+        gui::qText(FResource->ReadText("Messages", "Msg_SearchSoft")), QString());
     if (!answer || answer->isEmpty()) return;
 
     const QString before = statusPanelText(0);
@@ -284,7 +283,7 @@ void TFrmMain::Menu_Search_In_CDCollectsClick() {
     const std::vector<std::string> found = core::SearchCDCollects(
         FAppDir + "CDCollects/", answer->toStdString(), [&](const std::string& file) {
             if (sinceRepaint.elapsed() >= kRepaintMs) {
-                setStatusPanelText(0, "Searching:" + qs(file));
+                setStatusPanelText(0, "Searching:" + gui::qText(file));
                 StatusBar->repaint();
                 sinceRepaint.restart();
             }

@@ -36,6 +36,7 @@
 #include "core/ConstValue.h"
 #include "gui/ErrorGuard.h"
 #include "gui/Prompter.h"
+#include "gui/Text.h"
 #include "gui/TreeAdapter.h"
 #include "platform/Colour.h"
 #include "platform/Profile.h"
@@ -294,8 +295,6 @@ private:
     int width_;
 };
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
 // The left pane's designed width.
 constexpr int kLeftPaneWidth = 185;
 
@@ -360,7 +359,7 @@ QIcon TFrmMain::menuIcon(int index) const {
 QString TFrmMain::titleFor(const std::string& dbPath) {
     return QString::fromUtf8(core::kProductName.data(),
                              static_cast<int>(core::kProductName.size())) +
-           "  (" + qs(dbPath) + ")";
+           "  (" + gui::qText(dbPath) + ")";
 }
 
 void TFrmMain::CreateComponents() {
@@ -917,7 +916,7 @@ void TFrmMain::ExportRootCheck() {
         const std::string root = FSettings->GetExportRootDir();
         std::error_code ec;
         if (!root.empty() && std::filesystem::is_directory(root, ec)) return;
-        prompter_.confirmOk(this, qs(FResource->ReadText("Messages", "Msg_NeedRootDir")));
+        prompter_.confirmOk(this, gui::qText(FResource->ReadText("Messages", "Msg_NeedRootDir")));
         FSettings->SetExportRootDir(BrowseForFolder());
     }
 }
@@ -1040,7 +1039,7 @@ void TFrmMain::ApplyLanguage() {
     FDBPath = FAppDir + FResource->GetDatabase();
 
     auto text = [this](const char* section, const QString& key) {
-        return qs(FResource->ReadText(section, key.toStdString()));
+        return gui::qText(FResource->ReadText(section, key.toStdString()));
     };
     // Captions show exactly as the language file writes them: an '&' is
     // doubled so that it is not taken for a mnemonic.
@@ -1083,9 +1082,9 @@ void TFrmMain::BuildLanguageMenu() {
         old->deleteLater();
     }
     for (const std::string& name : names) {
-        auto* item = new QAction(qs(name), this);
-        item->setObjectName(qs(name));
-        item->setData(qs(name));
+        auto* item = new QAction(gui::qText(name), this);
+        item->setObjectName(gui::qText(name));
+        item->setData(gui::qText(name));
         Menu_Language->addAction(item);
         connect(item, &QAction::triggered, this,
                 [this, item] { guard([this, item] { LanguageMenuClick(item); }); });
@@ -1134,8 +1133,9 @@ void TFrmMain::LanguageMenuClick(QAction* item) {
 }
 
 void TFrmMain::Menu_SelectDatabaseClick() {
-    const QString chosen = prompter_.chooseOpenFile(this, QStringLiteral("Open"), qs(FAppDir),
-                                                    QStringLiteral("Database Files (*.mdb)"));
+    const QString chosen =
+        prompter_.chooseOpenFile(this, QStringLiteral("Open"), gui::qText(FAppDir),
+                                 QStringLiteral("Database Files (*.mdb)"));
     if (chosen.isEmpty()) return;
     const std::string path = chosen.toStdString();
     const std::size_t slash = path.rfind('/');
@@ -1143,13 +1143,14 @@ void TFrmMain::Menu_SelectDatabaseClick() {
     const std::size_t dot = name.rfind('.');
     const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
     if (extension != ".mdb") {
-        prompter_.showMessage(this, qs(FResource->ReadText("Messages", "Msg_MustDatabase")));
+        prompter_.showMessage(this,
+                              gui::qText(FResource->ReadText("Messages", "Msg_MustDatabase")));
         return;
     }
     std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     core::AddTrailingBackslash(folder);
     if (folder != FAppDir) {
-        prompter_.showMessage(this, qs(FResource->ReadText("Messages", "Msg_DirError")));
+        prompter_.showMessage(this, gui::qText(FResource->ReadText("Messages", "Msg_DirError")));
         return;
     }
     try {

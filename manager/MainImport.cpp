@@ -23,6 +23,7 @@
 #include "core/FolderBox.h"
 #include "core/FolderImport.h"
 #include "gui/Prompter.h"
+#include "gui/Text.h"
 #include "gui/TreeAdapter.h"
 #include "manager/FormTessik.h"
 #include "manager/MainForm.h"
@@ -36,8 +37,6 @@ constexpr int kDepthRole = Qt::UserRole + 1;
 constexpr int kIndentPerLevel = 10;
 // The status bar is repainted at most this often during an import.
 constexpr std::chrono::milliseconds kProgressInterval{30};
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 std::string messageText(const core::TVostrelResource& resource, const char* key) {
     return resource.ReadText("Messages", key);
@@ -79,7 +78,7 @@ private:
 // An icon file of the program folder; a missing one is an error.
 QIcon loadIconFile(const std::string& path) {
     if (!isExistingFile(path)) throw platform::FileError("Cannot open file \"" + path + "\".");
-    return QIcon(qs(path));
+    return QIcon(gui::qText(path));
 }
 
 // Takes drags of files from outside the program on every control of one
@@ -118,7 +117,7 @@ void TFrmMain::Menu_ImportFromaFileClick() {
     QTreeWidgetItem* node = SelectedTypeNode();
     const core::TNodeData* data = gui::nodeData(node);
     if (!data) {
-        prompter().showMessage(this, qs(messageText(*FResource, "Msg_SelectChild")));
+        prompter().showMessage(this, gui::qText(messageText(*FResource, "Msg_SelectChild")));
         return;
     }
     const std::int64_t typeId = data->TypeID;
@@ -143,7 +142,7 @@ void TFrmMain::ImportFolder(const std::string& Folder, std::int64_t TypeID) {
         bool pending = false;
         Clock::time_point shown{};
         void show() {
-            form->setStatusPanelText(0, "Processing file: " + qs(latest) + "......");
+            form->setStatusPanelText(0, "Processing file: " + gui::qText(latest) + "......");
             form->StatusBar->repaint();
             shown = Clock::now();
             pending = false;
@@ -182,7 +181,7 @@ void TFrmMain::WMDropFiles(const QList<QUrl>& Files) {
     QTreeWidgetItem* node = SelectedTypeNode();
     const core::TNodeData* data = gui::nodeData(node);
     if (!data || !node->parent()) {
-        prompter().confirmOk(this, qs(messageText(*FResource, "Msg_SelNode")));
+        prompter().confirmOk(this, gui::qText(messageText(*FResource, "Msg_SelNode")));
         return;
     }
     if (Files.size() != 1) return;
@@ -243,10 +242,10 @@ void TFrmMain::FillDriveComboBox() {
                                   : platform::IsOpticalMountPoint(place) ? QStyle::SP_DriveCDIcon
                                   : place == places[1]                   ? QStyle::SP_DirHomeIcon
                                                                          : QStyle::SP_DriveHDIcon);
-        DriveComboBox1->addItem(icon, qs(place), qs(place));
+        DriveComboBox1->addItem(icon, gui::qText(place), gui::qText(place));
     }
     DriveComboBox1->setCurrentIndex(
-        DriveComboBox1->findData(qs(core::PlaceOf(FFolderBoxFolder, places))));
+        DriveComboBox1->findData(gui::qText(core::PlaceOf(FFolderBoxFolder, places))));
 }
 
 void TFrmMain::DriveComboBox1Change() {
@@ -270,8 +269,8 @@ void TFrmMain::SetFolderBoxFolder(const std::string& Folder) {
         auto* item = new QListWidgetItem(entry.depth == 0 ? root
                                          : sub            ? closed
                                                           : open,
-                                         qs(entry.caption), DirectoryListBox1);
-        item->setData(kPathRole, qs(entry.path));
+                                         gui::qText(entry.caption), DirectoryListBox1);
+        item->setData(kPathRole, gui::qText(entry.path));
         item->setData(kDepthRole, entry.depth);
         if (entry.kind == core::FolderBoxEntry::Kind::Current) {
             DirectoryListBox1->setCurrentItem(item);
@@ -286,13 +285,13 @@ void TFrmMain::SetFolderBoxFolder(const std::string& Folder) {
             places.push_back(DriveComboBox1->itemData(i).toString().toStdString());
         const QSignalBlocker quietDrives(DriveComboBox1);
         DriveComboBox1->setCurrentIndex(
-            DriveComboBox1->findData(qs(core::PlaceOf(folder, places))));
+            DriveComboBox1->findData(gui::qText(core::PlaceOf(folder, places))));
     }
     if (changed) DirectoryListBox1Change();
 }
 
 void TFrmMain::DirectoryListBox1Change() {
-    setStatusPanelText(0, qs(FFolderBoxFolder));
+    setStatusPanelText(0, gui::qText(FFolderBoxFolder));
     ListFolderFiles(FFolderBoxFolder);
 }
 

@@ -18,12 +18,11 @@
 #include "gui/FileIcons.h"
 #include "gui/Prompter.h"
 #include "gui/Shell.h"
+#include "gui/Text.h"
 #include "gui/TreeAdapter.h"
 #include "manager/MainForm.h"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 // The text of a row that a column sorts by.
 const std::string& sortText(const core::SoftRow& row, int column) {
@@ -53,7 +52,7 @@ public:
     const QIcon& get() {
         if (icon_.isNull()) {
             QPixmap pixmap;
-            if (!pixmap.load(qs(path_)))
+            if (!pixmap.load(gui::qText(path_)))
                 throw platform::FileError("Cannot load the icon file \"" + path_ + "\".");
             icon_ = QIcon(pixmap);
         }
@@ -65,15 +64,6 @@ private:
     QIcon icon_;
 };
 
-std::int64_t rowKey(const TSoftListView* list, int row) {
-    bool ok = false;
-    const qint64 id = list->subItem(row, 5).toLongLong(&ok);
-    if (!ok)
-        throw platform::Error("The row \"" + list->caption(row).toStdString() +
-                              "\" holds no soft key.");
-    return id;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -82,7 +72,7 @@ std::int64_t rowKey(const TSoftListView* list, int row) {
 QIcon TFrmMain::GetFileIcon(const std::string& fileName, bool /*Small*/) {
     // Every icon the list shows is a small one.
     fileIconProvider();
-    return fileIcons_->icon(qs(fileName));
+    return fileIcons_->icon(gui::qText(fileName));
 }
 
 void TFrmMain::setFileIconProvider(std::unique_ptr<gui::FileIconProvider> provider) {
@@ -162,11 +152,12 @@ void TFrmMain::LoadSoftList(const std::string& statement, const platform::DbPara
     QStandardItemModel* model = ListViewSoft->model();
     for (const std::size_t i : order) {
         const core::SoftRow& row = rows[i];
-        const QString caption = qs(row.name);
-        const int at = ListViewSoft->addRow(caption,
-                                            {qs(row.version), qs(row.size), qs(row.author),
-                                             qs(row.homePage), qs(row.address), qs(row.id)},
-                                            icons[i]);
+        const QString caption = gui::qText(row.name);
+        const int at = ListViewSoft->addRow(
+            caption,
+            {gui::qText(row.version), gui::qText(row.size), gui::qText(row.author),
+             gui::qText(row.homePage), gui::qText(row.address), gui::qText(row.id)},
+            icons[i]);
         QStandardItem* item = model->item(at, 0);
         item->setData(QVariant::fromValue<qlonglong>(row.typeId), kSoftTypeRole);
         item->setData(caption, kStoredCaptionRole);
@@ -178,7 +169,7 @@ void TFrmMain::TreeSoftTypeChange() {
     FListMode = 1;
     QTreeWidgetItem* node = SelectedTypeNode();
     const core::TNodeData* data = gui::nodeData(node);
-    setStatusPanelText(0, data ? qs(data->TypeIntro) : QString());
+    setStatusPanelText(0, data ? gui::qText(data->TypeIntro) : QString());
     if (node && node->parent())
         LoadSoftList();
     else
@@ -233,8 +224,8 @@ void TFrmMain::ListViewSoftColumnClick(int column) {
 // Commands on the selected rows
 
 void TFrmMain::MenuListViewPopup() {
-    const QString runSoft = qs(FResource->ReadText("Menus", "Menu_ExeCuteSoft"));
-    const QString openDir = qs(FResource->ReadText("Menus", "Menu_ExeCuteDir"));
+    const QString runSoft = gui::qText(FResource->ReadText("Menus", "Menu_ExeCuteSoft"));
+    const QString openDir = gui::qText(FResource->ReadText("Menus", "Menu_ExeCuteDir"));
     const QList<int> rows = ListViewSoft->selectedRows();
     const bool one = rows.size() == 1;
     for (QAction* item : {Menu_EditSoftDetail, Menu_GotoSoftsHomePage, Menu_ExeCuteSoft1})
@@ -260,7 +251,7 @@ void TFrmMain::OpenSoftHomePage(const std::string& softName) {
     // Web and mail addresses only; one typed without a scheme
     // ("www.example.com") is a web page, as in the CD browser.
     if (!found) return;
-    const QString address = gui::webAddressFor(qs(homePage));
+    const QString address = gui::webAddressFor(gui::qText(homePage));
     if (!address.isEmpty()) shell_.openAddress(address);
 }
 
@@ -283,12 +274,13 @@ void TFrmMain::Menu_ExeCuteSoftClick() {
             found = true;
         }
     }
-    if (found) shell_.openPath(qs(core::RemoveDirTags(address)));
+    if (found) shell_.openPath(gui::qText(core::RemoveDirTags(address)));
 }
 
 void TFrmMain::Menu_DeleteSoftClick() {
     if (ListViewSoft->selectedRow() < 0) return;
-    if (!prompter_.askYesNo(this, qs(FResource->ReadText("Messages", "Msg_DelSoft")))) return;
+    if (!prompter_.askYesNo(this, gui::qText(FResource->ReadText("Messages", "Msg_DelSoft"))))
+        return;
     const QList<int> rows = ListViewSoft->selectedRows();
     // Rows whose soft is gone leave the list, also when a later one fails.
     std::vector<int> deleted;
@@ -298,7 +290,7 @@ void TFrmMain::Menu_DeleteSoftClick() {
     };
     try {
         for (const int row : rows) {
-            core::Run(*ADOConnection1, core::DeleteSoftStatement(rowKey(ListViewSoft, row)));
+            core::Run(*ADOConnection1, core::DeleteSoftStatement(ListViewSoft->softKey(row)));
             deleted.push_back(row);
         }
     } catch (...) {
@@ -320,7 +312,7 @@ void TFrmMain::ListViewSoftDblClick() {
         return;
     }
     if (FListMode == 2) {
-        shell_.openPath(qs(address));
+        shell_.openPath(gui::qText(address));
         return;
     }
     if (FSettings->GetDBClick() == 1)
@@ -335,7 +327,7 @@ void TFrmMain::ListViewSoftEdited(int row) {
     const QString newText = item->text();
     try {
         core::Run(*ADOConnection1,
-                  core::RenameSoftStatement(newText.toStdString(), rowKey(ListViewSoft, row)));
+                  core::RenameSoftStatement(newText.toStdString(), ListViewSoft->softKey(row)));
     } catch (...) {
         // The row keeps the caption the catalogue still holds.
         const QVariant stored = item->data(kStoredCaptionRole);
@@ -354,12 +346,12 @@ void TFrmMain::Menu_CopyToClick() {
     std::error_code ec;
     if (address.empty() || !std::filesystem::is_regular_file(address, ec)) return;
     core::CopyFileByStream(address, folder + core::FileNamePart(address));
-    prompter_.showMessage(this, qs(FResource->ReadText("Messages", "Msg_FileCopyOK")));
+    prompter_.showMessage(this, gui::qText(FResource->ReadText("Messages", "Msg_FileCopyOK")));
 }
 
 void TFrmMain::Menu_SearchSoftClick() {
     const std::optional<QString> answer = prompter_.inputText(
-        this, qs(FResource->ReadText("Messages", "Msg_SearchSoft")), QString(), QString());
+        this, gui::qText(FResource->ReadText("Messages", "Msg_SearchSoft")), QString(), QString());
     if (!answer || answer->isEmpty()) return;
     const core::Statement query = core::SoftSearchQuery(answer->toStdString());
     LoadSoftList(query.sql, query.params);

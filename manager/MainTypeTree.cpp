@@ -10,12 +10,11 @@
 #include "core/SoftStatements.h"
 #include "core/TypeTreeCommands.h"
 #include "gui/Prompter.h"
+#include "gui/Text.h"
 #include "gui/TreeAdapter.h"
 #include "manager/MainForm.h"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr const char* kEditTypeFailed = "Something wrong when edit the data in database!";
 
@@ -72,7 +71,7 @@ bool TFrmMain::isSoftListDrag(const QMimeData* data) const { return ListViewSoft
 
 void TFrmMain::Menu_AddRootClick() {
     const std::optional<QString> answer = prompter_.inputText(
-        this, qs(FResource->ReadText("Messages", "Msg_EnterType")), QString(), QString());
+        this, gui::qText(FResource->ReadText("Messages", "Msg_EnterType")), QString(), QString());
     if (!answer || answer->isEmpty()) return;
     // Beside the selected type; with none selected (an empty catalogue, or
     // just after a top-level type was added) the new type is a top-level one.
@@ -87,7 +86,7 @@ void TFrmMain::Menu_TessikTypeClick() {
     const core::TNodeData* data = gui::nodeData(node);
     if (!data) return;
     const std::optional<QString> answer = prompter_.inputText(
-        this, qs(FResource->ReadText("Messages", "Msg_EnterType")), QString(), QString());
+        this, gui::qText(FResource->ReadText("Messages", "Msg_EnterType")), QString(), QString());
     if (!answer || answer->isEmpty()) return;
     const int id = data->TypeID;
     InsertSoftType(answer->toStdString(), id);
@@ -101,7 +100,7 @@ void TFrmMain::Menu_EditSoftTypeClick() {
     if (!data) return;
     const QString old = node->text(0);
     const std::optional<QString> answer = prompter_.inputText(
-        this, qs(FResource->ReadText("Messages", "Msg_NewType")), QString(), old);
+        this, gui::qText(FResource->ReadText("Messages", "Msg_NewType")), QString(), old);
     if (!answer || answer->isEmpty() || *answer == old) return;
     try {
         const std::string name = answer->toStdString();
@@ -116,9 +115,9 @@ void TFrmMain::Menu_EditSoftTypeClick() {
 void TFrmMain::Menu_ModiSoftTypeIntroClick() {
     core::TNodeData* data = gui::nodeData(SelectedTypeNode());
     if (!data) return;
-    const QString old = qs(data->TypeIntro);
-    const std::optional<QString> answer =
-        prompter_.inputText(this, qs(FResource->ReadText("Messages", "Msg_Intro")), QString(), old);
+    const QString old = gui::qText(data->TypeIntro);
+    const std::optional<QString> answer = prompter_.inputText(
+        this, gui::qText(FResource->ReadText("Messages", "Msg_Intro")), QString(), old);
     if (!answer || answer->isEmpty() || *answer == old) return;
     const std::string intro = answer->toStdString();
     core::Run(*ADOConnection1, core::TypeIntroStatement(intro, data->TypeID));
@@ -131,7 +130,8 @@ void TFrmMain::Menu_DeleteSoftTypeClick() {
     if (!data) return;
     // The Yes/No box has no other way out than its two buttons: closing it
     // answers No.
-    if (!prompter_.askYesNo(this, qs(FResource->ReadText("Messages", "Msg_DelNode")))) return;
+    if (!prompter_.askYesNo(this, gui::qText(FResource->ReadText("Messages", "Msg_DelNode"))))
+        return;
     const int parentId = parentTypeId(node);
     DeleteSoftTypeTree(data->TypeID);
     ReloadTypeTree();
@@ -175,12 +175,9 @@ void TFrmMain::TreeSoftTypeDragDrop(QDropEvent* event) {
     if (!selected || selected->TypeID == targetData->TypeID) return;
     const int row = ListViewSoft->selectedRow();
     if (row < 0) return;
-    if (!prompter_.askYesNo(this, qs(FResource->ReadText("Messages", "Msg_ConfimMove")))) return;
-    bool ok = false;
-    const qint64 softId = ListViewSoft->subItem(row, 5).toLongLong(&ok);
-    if (!ok)
-        throw platform::Error("The row \"" + ListViewSoft->caption(row).toStdString() +
-                              "\" holds no soft key.");
+    if (!prompter_.askYesNo(this, gui::qText(FResource->ReadText("Messages", "Msg_ConfimMove"))))
+        return;
+    const qint64 softId = ListViewSoft->softKey(row);
     core::Run(*ADOConnection1, core::MoveSoftStatement(targetData->TypeID, softId));
     TreeSoftType->setCurrentItem(target);
 }

@@ -13,6 +13,8 @@
 #include <numeric>
 #include <vector>
 
+#include "platform/Error.h"
+
 namespace {
 
 // Names the list its rows were dragged from, so a drop target can tell a
@@ -167,6 +169,14 @@ void TSoftListView::setCaption(int row, const QString& text) {
 QString TSoftListView::subItem(int row, int index) const {
     const QStandardItem* item = model_->item(row, index + 1);
     return item ? item->text() : QString();
+}
+
+qint64 TSoftListView::softKey(int row) const {
+    bool ok = false;
+    const qint64 id = subItem(row, 5).toLongLong(&ok);
+    if (!ok)
+        throw platform::Error("The row \"" + caption(row).toStdString() + "\" holds no soft key.");
+    return id;
 }
 
 void TSoftListView::setSubItem(int row, int index, const QString& text) {

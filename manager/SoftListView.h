@@ -47,6 +47,9 @@ public:
     void setCaption(int row, const QString& text);
     // SubItems[index], index 0 to 5.
     QString subItem(int row, int index) const;
+    // The soft's key the row holds (SubItems[5]); throws platform::Error
+    // naming the row when it holds no whole number.
+    qint64 softKey(int row) const;
     void setSubItem(int row, int index, const QString& text);
     QIcon icon(int row) const;
     void setIcon(int row, const QIcon& icon);

@@ -21,11 +21,10 @@
 #include "core/VostrelResource.h"
 #include "gui/ErrorGuard.h"
 #include "gui/Prompter.h"
+#include "gui/Text.h"
 #include "manager/MainForm.h"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr int kDBClickExecute = 1;
 constexpr int kDBClickEdit = 2;
@@ -160,17 +159,18 @@ void TFrmConfig::FormCreate() {
         for (const auto& [box, row] : exportRowBoxes())
             if (core::ExportRowShown(exportSet, row)) box->setChecked(true);
 
-        EdtExportRootDir->setText(qs(settings.GetExportRootDir()));
+        EdtExportRootDir->setText(gui::qText(settings.GetExportRootDir()));
         const std::string htmlTemplate = settings.GetHtmlTemplate();
-        EditTemplateFile->setText(qs(htmlTemplate != core::kDefaultTemplateSetting
-                                         ? htmlTemplate
-                                         : owner_.FAppDir + std::string(core::kProposedTemplate)));
+        EditTemplateFile->setText(
+            gui::qText(htmlTemplate != core::kDefaultTemplateSetting
+                           ? htmlTemplate
+                           : owner_.FAppDir + std::string(core::kProposedTemplate)));
     }
 
     // Captions: each control's own name looked up in its kind's section.
     const core::TVostrelResource resource(owner_.FAppDir);
     auto text = [&resource](const char* section, const QObject* control) {
-        return qs(resource.ReadText(section, control->objectName().toStdString()));
+        return gui::qText(resource.ReadText(section, control->objectName().toStdString()));
     };
     for (int i = 0; i < cfg_system->count(); ++i)
         cfg_system->setTabText(i, text("Configs", cfg_system->widget(i)));
@@ -186,7 +186,7 @@ void TFrmConfig::SpeedButton1Click() {
     std::string folder = owner_.BrowseForFolder();
     if (!folder.empty()) {
         core::AddTrailingBackslash(folder);
-        EdtExportRootDir->setText(qs(folder));
+        EdtExportRootDir->setText(gui::qText(folder));
     }
     raise();
     activateWindow();
@@ -204,7 +204,7 @@ void TFrmConfig::SpeedButton2Click() {
         EditTemplateFile->setText(file);
     } else {
         owner_.prompter().confirmOk(
-            this, qs(owner_.FResource->ReadText("Messages", "Msg_NoTemplateFlag")));
+            this, gui::qText(owner_.FResource->ReadText("Messages", "Msg_NoTemplateFlag")));
     }
 }
 
