@@ -1,10 +1,8 @@
 // CD collections: scanning discs, the collection tree and keyword search.
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
-#include <QStatusBar>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include "gui/Prompter.h"
 #include "gui/Text.h"
 #include "manager/MainForm.h"
+#include "manager/StatusProgress.h"
 #include "platform/Profile.h"
 #include "platform/TreeText.h"
 
@@ -23,7 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // The status bar is repainted at most this often during a long job.
-constexpr qint64 kRepaintMs = 30;
 
 void addNodes(QTreeWidgetItem* parent, const platform::TextTree& nodes) {
     for (const platform::TextTreeNode& node : nodes) {
@@ -245,22 +243,12 @@ void TFrmMain::AddNewCDDriveClick(QAction* item) {
 }
 
 void TFrmMain::ScanCDFolder(const std::string& folder, QTreeWidgetItem* parent) {
-    QElapsedTimer sinceRepaint;
-    sinceRepaint.start();
-    std::string last;
-    bool any = false;
-    const platform::TextTree tree = core::ScanCDFolder(folder, [&](std::string_view name) {
-        last.assign(name);
-        any = true;
-        if (sinceRepaint.elapsed() >= kRepaintMs) {
-            setStatusPanelText(0, "File:" + gui::qText(last));
-            StatusBar->repaint();
-            sinceRepaint.restart();
-        }
-    });
-    if (any) {
-        setStatusPanelText(0, "File:" + gui::qText(last));
-        StatusBar->repaint();
+    platform::TextTree tree;
+    {
+        StatusProgress progress(*this);
+        tree = core::ScanCDFolder(folder, [&progress](std::string_view name) {
+            progress.show("File:" + std::string(name));
+        });
     }
     if (parent)
         addNodes(parent, tree);
@@ -278,16 +266,13 @@ void TFrmMain::Menu_Search_In_CDCollectsClick() {
     if (!answer || answer->isEmpty()) return;
 
     const QString before = statusPanelText(0);
-    QElapsedTimer sinceRepaint;
-    sinceRepaint.start();
-    const std::vector<std::string> found = core::SearchCDCollects(
-        FAppDir + "CDCollects/", answer->toStdString(), [&](const std::string& file) {
-            if (sinceRepaint.elapsed() >= kRepaintMs) {
-                setStatusPanelText(0, "Searching:" + gui::qText(file));
-                StatusBar->repaint();
-                sinceRepaint.restart();
-            }
-        });
+    std::vector<std::string> found;
+    {
+        StatusProgress progress(*this);
+        found = core::SearchCDCollects(
+            FAppDir + "CDCollects/", answer->toStdString(),
+            [&progress](const std::string& file) { progress.show("Searching:" + file); });
+    }
     setStatusPanelText(0, before);
 
     const std::string pageTop = core::ReadWholeFile(FAppDir + "htmlresources/htmlup.htm");

@@ -1,48 +1,14 @@
 // HTML export of the whole catalogue or one branch.
 
-#include <QElapsedTimer>
-#include <QStatusBar>
-
 #include "core/ConstValue.h"
 #include "core/HtmlExport.h"
 #include "gui/Prompter.h"
 #include "gui/Shell.h"
 #include "gui/TreeAdapter.h"
 #include "manager/MainForm.h"
+#include "manager/StatusProgress.h"
 
 namespace {
-
-// Shows a long job's progress texts in panel 0 of the status bar, repainted
-// at most every 30 ms; the last text is shown when the job ends, however it
-// ends.
-class StatusProgress {
-public:
-    explicit StatusProgress(TFrmMain& form) : form_(form) { clock_.start(); }
-    ~StatusProgress() { flush(); }
-    StatusProgress(const StatusProgress&) = delete;
-    StatusProgress& operator=(const StatusProgress&) = delete;
-
-    void show(const std::string& text) {
-        last_ = text;
-        pending_ = true;
-        if (clock_.elapsed() >= kIntervalMs) flush();
-    }
-
-    void flush() {
-        if (!pending_) return;
-        pending_ = false;
-        form_.setStatusPanelText(0, QString::fromStdString(last_));
-        form_.StatusBar->repaint();
-        clock_.restart();
-    }
-
-private:
-    static constexpr qint64 kIntervalMs = 30;
-    TFrmMain& form_;
-    QElapsedTimer clock_;
-    std::string last_;
-    bool pending_ = false;
-};
 
 core::HtmlExportContext exportContext(TFrmMain& form, StatusProgress* progress) {
     core::HtmlExportContext ctx{*form.RsNode,    *form.FTypeNodes, *form.FSettings,
@@ -65,8 +31,8 @@ void TFrmMain::Menu_ExporThisNodeHtmlClick() {
     if (!data) return;
     const int typeId = data->TypeID;
     std::string folder = BrowseForFolder();
-    core::AddTrailingBackslash(folder);
     if (folder.empty()) return;
+    core::AddTrailingBackslash(folder);
     RunHtmlExport(typeId, folder);
 }
 

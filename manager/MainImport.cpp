@@ -10,12 +10,10 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QSignalBlocker>
-#include <QStatusBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTreeWidget>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -27,6 +25,7 @@
 #include "gui/TreeAdapter.h"
 #include "manager/FormTessik.h"
 #include "manager/MainForm.h"
+#include "manager/StatusProgress.h"
 #include "platform/Error.h"
 #include "platform/Volume.h"
 
@@ -36,7 +35,6 @@ constexpr int kPathRole = Qt::UserRole;
 constexpr int kDepthRole = Qt::UserRole + 1;
 constexpr int kIndentPerLevel = 10;
 // The status bar is repainted at most this often during an import.
-constexpr std::chrono::milliseconds kProgressInterval{30};
 
 std::string messageText(const core::TVostrelResource& resource, const char* key) {
     return resource.ReadText("Messages", key);
@@ -130,34 +128,12 @@ void TFrmMain::Menu_ImportFromaFileClick() {
 }
 
 void TFrmMain::ImportFolder(const std::string& Folder, std::int64_t TypeID) {
-    using Clock = std::chrono::steady_clock;
     // Every file's progress text is taken; the status bar shows the newest
-    // one, repainted at most every 30 ms, and ends with the last one.
-    struct Progress {
-        explicit Progress(TFrmMain* owner) : form(owner) {}
-        Progress(const Progress&) = delete;
-        Progress& operator=(const Progress&) = delete;
-        TFrmMain* form;
-        std::string latest;
-        bool pending = false;
-        Clock::time_point shown{};
-        void show() {
-            form->setStatusPanelText(0, "Processing file: " + gui::qText(latest) + "......");
-            form->StatusBar->repaint();
-            shown = Clock::now();
-            pending = false;
-        }
-        void note(const std::string& name) {
-            latest = name;
-            pending = true;
-            if (Clock::now() - shown >= kProgressInterval) show();
-        }
-        ~Progress() {
-            if (pending) show();
-        }
-    } progress(this);
-    core::ImportFolder(*ADOConnection1, Folder, TypeID,
-                       [&progress](const std::string& name) { progress.note(name); });
+    // one and ends with the last one.
+    StatusProgress progress(*this);
+    core::ImportFolder(*ADOConnection1, Folder, TypeID, [&progress](const std::string& name) {
+        progress.show("Processing file: " + name + "......");
+    });
 }
 
 // ---------------------------------------------------------------------------
