@@ -80,13 +80,9 @@ void UpdateSoftRecord(platform::Connection& connection, std::int64_t softId,
 }
 
 std::optional<SoftFields> LoadSoftRecord(platform::DataSet& data, std::int64_t softId) {
-    struct CloseAfter {
-        platform::DataSet& data;
-        ~CloseAfter() { data.Close(); }
-    };
     data.SetCommandText("SELECT * FROM SoftDetail WHERE SoftID=?", {softId});
     data.Open();
-    CloseAfter closeAfter{data};
+    platform::CloseOnExit closeAfter{data};
     if (data.Eof()) return std::nullopt;
     SoftFields fields;
     fields.SoftName = data.FieldAsString("SoftName");

@@ -36,18 +36,6 @@ private:
     TypeTree& tree_;
 };
 
-// Closes a data set when a read is done or has failed.
-class CloseScope {
-public:
-    explicit CloseScope(platform::DataSet& data) : data_(data) {}
-    ~CloseScope() { data_.Close(); }
-    CloseScope(const CloseScope&) = delete;
-    CloseScope& operator=(const CloseScope&) = delete;
-
-private:
-    platform::DataSet& data_;
-};
-
 // A key of the cache. The cache holds the table's whole numbers as the
 // database gave them; one that does not fit the record's 32-bit key gives
 // nothing, and its row is left out of the tree like an orphan. Text that is
@@ -106,7 +94,7 @@ public:
             data.Close();
             data.SetCommandText(kAllSoftsQuery);
             data.Open();
-            CloseScope closeScope(data);
+            platform::CloseOnExit closeScope{data};
             const int n = data.RecordCount();
             typeOf.reserve(static_cast<std::size_t>(n));
             read.reserve(static_cast<std::size_t>(n));
@@ -379,7 +367,7 @@ void LoadSoftTypes(TSoftTypeNode& cache, platform::DataSet& data) {
     data.Close();
     data.SetCommandText(kLoadTypesQuery);
     data.Open();
-    CloseScope closeScope(data);
+    platform::CloseOnExit closeScope{data};
     const auto n = static_cast<std::size_t>(data.RecordCount());
     // The lists are refilled in place, so a reload reuses the texts' memory;
     // a read that fails leaves the rows read before it.
@@ -417,7 +405,7 @@ void AppendSoftNodes(const TypeTreeContext& ctx, TypeTree::Node node, std::int32
         data.Close();
         data.SetCommandText(kSoftsOfTypeQuery, {std::int64_t{typeId}});
         data.Open();
-        CloseScope closeScope(data);
+        platform::CloseOnExit closeScope{data};
         const int n = data.RecordCount();
         softs.reserve(static_cast<std::size_t>(n));
         for (int row = 0; row < n; ++row) {
