@@ -34,6 +34,7 @@
 #include <filesystem>
 
 #include "core/ConstValue.h"
+#include "gui/Click.h"
 #include "gui/ErrorGuard.h"
 #include "gui/Prompter.h"
 #include "gui/Text.h"
@@ -989,7 +990,7 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
         guard([this] { Btn_CDImageResize(); });
     } else if (watched == Btn_CDImage && type == QEvent::Show) {
         guard([this] { Btn_CDImageShow(); });
-    } else if (watched == ImgPre && type == QEvent::MouseButtonRelease) {
+    } else if (watched == ImgPre && gui::isLeftClick(event, ImgPre)) {
         guard([this] { ImgPreClick(); });
     } else if (TreeSoftType && watched == TreeSoftType->viewport()) {
         // Drops on the tree go only through its own handlers: the view's
