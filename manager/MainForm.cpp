@@ -552,6 +552,8 @@ void TFrmMain::CreateComponents() {
     guard([this] { SetupFileDrops(); });
     connect(ListViewSoft, &TSoftListView::selectionChanged, this,
             [this] { guard([this] { ListViewSoftChange(); }); });
+    connect(ListViewSoft, &TSoftListView::rowsChanged, this,
+            [this] { guard([this] { ListViewSoftRowsChange(); }); });
     connect(ListViewSoft, &TSoftListView::rowDoubleClicked, this,
             [this] { guard([this] { ListViewSoftDblClick(); }); });
     connect(ListViewSoft, &TSoftListView::columnClicked, this,
@@ -923,6 +925,9 @@ void TFrmMain::ExportRootCheck() {
 }
 
 bool TFrmMain::FormClose() {
+    // A caption still being edited in place is stored while the catalogue
+    // is open; a failure shows while the window is still there.
+    guard([this] { ListViewSoft->commitOpenEdit(); });
     guard([this] {
         // The connection closes whatever happens while the index is stored.
         struct CloseConnection {

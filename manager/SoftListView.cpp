@@ -104,6 +104,9 @@ TSoftListView::TSoftListView(QWidget* parent)
 
     connect(report_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { emit selectionChanged(); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { emit rowsChanged(); });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { emit rowsChanged(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { emit rowsChanged(); });
     connect(report_->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { emit columnClicked(column); });
 }
@@ -146,7 +149,10 @@ void TSoftListView::setViewStyle(ViewStyle style) {
             icons_->setWordWrap(true);
             break;
     }
+    // Items keep their places on the grid; static movement turns dragging
+    // off, and rows are still dragged onto a type.
     icons_->setMovement(QListView::Static);
+    icons_->setDragEnabled(true);
     stack_->setCurrentWidget(icons_);
 }
 
@@ -159,7 +165,11 @@ QAbstractItemView* TSoftListView::currentView() const {
 
 int TSoftListView::rowCount() const { return model_->rowCount(); }
 
-void TSoftListView::clear() { model_->removeRows(0, model_->rowCount()); }
+void TSoftListView::clear() {
+    // Emptying an empty list is a change too: whoever fills it next is told.
+    if (model_->rowCount() == 0) emit rowsChanged();
+    model_->removeRows(0, model_->rowCount());
+}
 
 int TSoftListView::addRow(const QString& caption, const QStringList& subItems, const QIcon& icon) {
     QList<QStandardItem*> cells;
@@ -290,4 +300,15 @@ void TSoftListView::sortRows(const std::function<int(int, int)>& compare) {
     for (int pos = 0; pos < n; ++pos)
         if (selected[static_cast<std::size_t>(order[static_cast<std::size_t>(pos)])])
             selectRow(pos, false);
+}
+
+void TSoftListView::commitOpenEdit() {
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(report_), static_cast<QAbstractItemView*>(icons_)}) {
+        QWidget* editor = view->indexWidget(view->currentIndex());
+        if (!editor) continue;
+        QAbstractItemDelegate* delegate = view->itemDelegate();
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }

@@ -219,6 +219,28 @@ TEST_F(SoftCommandsTest, RenameStoresTheTextAsTypedAndAFailureKeepsTheOldCaption
     EXPECT_EQ(texts("SELECT SoftName FROM SoftDetail WHERE SoftID = 1"), QStringList({"Keep"}));
 }
 
+TEST_F(SoftCommandsTest, ClosingTheWindowWhileRenamingStoresTheTypedName) {
+    catalogue("englishdb.mdb", std::string(kTypes) + soft("Keep", 2, "/k") + soft("Name", 2, "/n"));
+    TFrmMain& w = startReport();
+    activate();
+    clickType("Archivers");
+    QLineEdit* editor = startRename(rowOf("Name"));
+    ASSERT_NE(editor, nullptr);
+    // The editor opens with the caption selected: typing replaces it.
+    QTest::keyClicks(editor, "Renamed");
+    ASSERT_EQ(editor->text(), "Renamed");
+
+    // The window's close box, with the editor still open.
+    w.close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window.reset();
+    QApplication::processEvents();
+    EXPECT_EQ(texts("SELECT SoftName FROM SoftDetail ORDER BY SoftID"),
+              QStringList({"Keep", "Renamed"}));
+    for (const QString& error : prompter.textsOf(Ask::Error)) ADD_FAILURE() << error.toStdString();
+}
+
 struct DoubleClickCase {
     const char* name;
     const char* address;  // "@" stands for the test's folder

@@ -528,6 +528,50 @@ TEST_F(ImportWindowTest, OpeningAFolderListsItsFilesInFolderMode) {
     EXPECT_EQ(w.FListMode, 1);
 }
 
+// A right click on empty space of the list, delivered through the window as
+// the window system does; returns whether the list's pop-up menu opened.
+bool rightClickOpensListMenu(TFrmMain& w) {
+    QWidget* viewport = w.ListViewSoft->currentView()->viewport();
+    const QPoint at(viewport->width() - 4, viewport->height() - 4);
+    QTest::mouseClick(w.windowHandle(), Qt::RightButton, Qt::NoModifier, viewport->mapTo(&w, at));
+    QApplication::processEvents();
+    const bool shown = w.MenuListView->isVisible();
+    if (shown) QTest::keyClick(w.MenuListView, Qt::Key_Escape);
+    return shown;
+}
+
+TEST_F(ImportWindowTest, TheListMenuFollowsTheListModeWithNoRowSelected) {
+    catalogue("englishdb.mdb", std::string(kFourAndOne) +
+                                   "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftAddress) "
+                                   "VALUES ('Zip', 2, '/nowhere/zip');\n");
+    dir.write("home/Work/a.txt", "");
+    TFrmMain& w = start();
+    clickType("Archivers");
+    ASSERT_EQ(listCaptions(), QStringList({"Zip"}));
+    ASSERT_TRUE(w.ListViewSoft->selectedRows().isEmpty());
+    EXPECT_TRUE(rightClickOpensListMenu(w)) << "a type's softs";
+
+    openFolderBoxEntry("Work");
+    ASSERT_EQ(listCaptions(), QStringList({"a.txt"}));
+    EXPECT_FALSE(rightClickOpensListMenu(w)) << "a folder's files";
+
+    clickTab(w.Btn_SoftTree);
+    clickType("Editors");
+    ASSERT_EQ(listCaptions(), QStringList());
+    EXPECT_TRUE(rightClickOpensListMenu(w)) << "back to a type";
+
+    // From an empty list to a folder without files, and from there to a
+    // top-level type, which lists nothing.
+    openFolderBoxEntry("home");
+    ASSERT_EQ(w.FListMode, 2);
+    ASSERT_EQ(listCaptions(), QStringList());
+    EXPECT_FALSE(rightClickOpensListMenu(w)) << "an empty folder";
+    clickTab(w.Btn_SoftTree);
+    clickType("Games");
+    EXPECT_TRUE(rightClickOpensListMenu(w)) << "a top-level type";
+    EXPECT_EQ(prompter.asked().size(), 0u);
+}
+
 TEST_F(ImportWindowTest, ChoosingAPlaceInTheDriveBoxMovesTheFolderBox) {
     catalogue("englishdb.mdb", kFourAndOne);
     TFrmMain& w = start();
