@@ -3,11 +3,13 @@
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 
+#include "gui/Click.h"
 #include "gui/ErrorGuard.h"
 #include "gui/Jpeg.h"
 #include "gui/Prompter.h"
@@ -149,11 +151,7 @@ bool TFrmAbout::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
         type != QEvent::MouseButtonDblClick)
         return false;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    // A click is a left-button release over the control that was pressed.
-    const bool click = type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton &&
-                       static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint());
-    if (click) {
+    if (gui::isLeftClick(event, static_cast<QWidget*>(watched))) {
         if (watched == LblHomePage)
             gui::guarded(prompter_, this, [this] { LblHomePageClick(); });
         else if (watched == LblSoftAuthorMail)
@@ -165,6 +163,12 @@ bool TFrmAbout::eventFilter(QObject* watched, QEvent* event) {
     }
     // The labels keep their clicks, so none reaches the frame below them.
     return isLabel || watched == Image1;
+}
+
+void TFrmAbout::keyPressEvent(QKeyEvent* event) {
+    // No key closes the box, Esc included: only a click on the picture or
+    // the frame does.
+    event->accept();
 }
 
 void TFrmAbout::showEvent(QShowEvent* event) {

@@ -34,6 +34,7 @@
 #include <filesystem>
 
 #include "core/ConstValue.h"
+#include "gui/Click.h"
 #include "gui/ErrorGuard.h"
 #include "gui/Prompter.h"
 #include "gui/Text.h"
@@ -551,6 +552,8 @@ void TFrmMain::CreateComponents() {
     guard([this] { SetupFileDrops(); });
     connect(ListViewSoft, &TSoftListView::selectionChanged, this,
             [this] { guard([this] { ListViewSoftChange(); }); });
+    connect(ListViewSoft, &TSoftListView::rowsChanged, this,
+            [this] { guard([this] { ListViewSoftRowsChange(); }); });
     connect(ListViewSoft, &TSoftListView::rowDoubleClicked, this,
             [this] { guard([this] { ListViewSoftDblClick(); }); });
     connect(ListViewSoft, &TSoftListView::columnClicked, this,
@@ -922,6 +925,9 @@ void TFrmMain::ExportRootCheck() {
 }
 
 bool TFrmMain::FormClose() {
+    // A caption still being edited in place is stored while the catalogue
+    // is open; a failure shows while the window is still there.
+    guard([this] { ListViewSoft->commitOpenEdit(); });
     guard([this] {
         // The connection closes whatever happens while the index is stored.
         struct CloseConnection {
@@ -989,7 +995,7 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
         guard([this] { Btn_CDImageResize(); });
     } else if (watched == Btn_CDImage && type == QEvent::Show) {
         guard([this] { Btn_CDImageShow(); });
-    } else if (watched == ImgPre && type == QEvent::MouseButtonRelease) {
+    } else if (watched == ImgPre && gui::isLeftClick(event, ImgPre)) {
         guard([this] { ImgPreClick(); });
     } else if (TreeSoftType && watched == TreeSoftType->viewport()) {
         // Drops on the tree go only through its own handlers: the view's

@@ -239,6 +239,9 @@ public slots:
     void TreeView_CDListChange();
     void TreeView_CDListMouseDown(Qt::MouseButton button, const QPoint& position);
     void ListViewSoftChange();
+    // Rows added to or removed from the list: with at most one row selected
+    // the context menu follows the list mode.
+    void ListViewSoftRowsChange();
     void ListViewSoftColumnClick(int column);
     void ListViewSoftDblClick();
     void ListViewSoftEdited(int row);
@@ -350,6 +353,8 @@ public:
     void ShowSoftDetailText();
     // The context menu of ListViewSoft: MenuListView, or none in folder mode.
     QMenu* listViewSoftMenu() const { return listViewSoftMenuOff_ ? nullptr : MenuListView; }
+    // MenuListView in catalogue mode, none in folder mode.
+    void followListModeMenu();
     // The address and SoftID of the list's first selected row.
     QString selectedAddress() const;
     QString selectedSoftId() const;

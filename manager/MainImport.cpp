@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -94,7 +95,7 @@ public:
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != window_) return false;
         auto* drag = static_cast<QDropEvent*>(event);
-        if (drag->source() || !drag->mimeData() || !drag->mimeData()->hasUrls()) return false;
+        if (drag->source() || !isFileDrop(drag->mimeData())) return false;
         drag->setDropAction(Qt::CopyAction);
         drag->accept();
         if (type == QEvent::Drop) handler_(drag->mimeData()->urls());
@@ -102,6 +103,15 @@ public:
     }
 
 private:
+    // Files from the file manager: local file addresses and nothing else. A
+    // link dragged from a web browser is no file drop.
+    static bool isFileDrop(const QMimeData* data) {
+        if (!data || !data->hasUrls()) return false;
+        const QList<QUrl> urls = data->urls();
+        return !urls.isEmpty() && std::all_of(urls.begin(), urls.end(),
+                                              [](const QUrl& url) { return url.isLocalFile(); });
+    }
+
     QWidget* window_;
     Handler handler_;
 };

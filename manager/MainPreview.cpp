@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QFrame>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -99,10 +100,7 @@ void TFrmMain::ListViewSoftChange() {
     RichEdit1->raise();
     const QList<int> rows = ListViewSoft->selectedRows();
     if (rows.size() > 1) return;
-    if (FListMode == 1)
-        listViewSoftMenuOff_ = false;
-    else if (FListMode == 2)
-        listViewSoftMenuOff_ = true;
+    followListModeMenu();
     if (rows.isEmpty() || Panel2->isHidden()) return;
 
     const QString address = selectedAddress();
@@ -124,6 +122,25 @@ void TFrmMain::ListViewSoftChange() {
             break;
     }
     setStatusPanelText(0, QString::fromUtf8(kLocationPrefix) + address);
+}
+
+void TFrmMain::ListViewSoftRowsChange() {
+    // Told for every row of a fill: only as much of the selection is looked
+    // at as tells one row from several.
+    const QItemSelection selection = ListViewSoft->selectionModel()->selection();
+    int row = -1;
+    for (const QItemSelectionRange& range : selection) {
+        if (range.height() > 1 || (row >= 0 && range.top() != row)) return;
+        row = range.top();
+    }
+    followListModeMenu();
+}
+
+void TFrmMain::followListModeMenu() {
+    if (FListMode == 1)
+        listViewSoftMenuOff_ = false;
+    else if (FListMode == 2)
+        listViewSoftMenuOff_ = true;
 }
 
 // ---------------------------------------------------------------------------

@@ -6,8 +6,10 @@
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QMimeData>
+#include <QPainter>
 #include <QStackedLayout>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <algorithm>
 #include <numeric>
@@ -42,6 +44,24 @@ private:
     TSoftListView* list_;
 };
 
+// The report style's grid lines, drawn over each cell as the style drew it,
+// so a selected row keeps the desktop's selection colours.
+class GridLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QRect r = option.rect;
+        painter->save();
+        painter->setPen(QColor(0xd8, 0xd8, 0xd8));
+        painter->drawLine(r.topRight(), r.bottomRight());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        painter->restore();
+    }
+};
+
 }  // namespace
 
 TSoftListView::TSoftListView(QWidget* parent)
@@ -66,9 +86,7 @@ TSoftListView::TSoftListView(QWidget* parent)
     report_->setSortingEnabled(false);
     report_->header()->setSectionsClickable(true);
     report_->header()->setStretchLastSection(false);
-    report_->setStyleSheet(
-        "QTreeView::item { border-right: 1px solid #d8d8d8; "
-        "border-bottom: 1px solid #d8d8d8; }");
+    report_->setItemDelegate(new GridLineDelegate(report_));
     for (int c = 0; c < kColumnCount; ++c) model_->setHeaderData(c, Qt::Horizontal, QString());
     model_->setHeaderData(5, Qt::Horizontal, QStringLiteral("SoftAddress"));
     model_->setHeaderData(6, Qt::Horizontal, QStringLiteral("SoftID"));
@@ -86,6 +104,9 @@ TSoftListView::TSoftListView(QWidget* parent)
 
     connect(report_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { emit selectionChanged(); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { emit rowsChanged(); });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { emit rowsChanged(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { emit rowsChanged(); });
     connect(report_->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { emit columnClicked(column); });
 }
@@ -128,7 +149,10 @@ void TSoftListView::setViewStyle(ViewStyle style) {
             icons_->setWordWrap(true);
             break;
     }
+    // Items keep their places on the grid; static movement turns dragging
+    // off, and rows are still dragged onto a type.
     icons_->setMovement(QListView::Static);
+    icons_->setDragEnabled(true);
     stack_->setCurrentWidget(icons_);
 }
 
@@ -141,7 +165,11 @@ QAbstractItemView* TSoftListView::currentView() const {
 
 int TSoftListView::rowCount() const { return model_->rowCount(); }
 
-void TSoftListView::clear() { model_->removeRows(0, model_->rowCount()); }
+void TSoftListView::clear() {
+    // Emptying an empty list is a change too: whoever fills it next is told.
+    if (model_->rowCount() == 0) emit rowsChanged();
+    model_->removeRows(0, model_->rowCount());
+}
 
 int TSoftListView::addRow(const QString& caption, const QStringList& subItems, const QIcon& icon) {
     QList<QStandardItem*> cells;
@@ -233,8 +261,7 @@ void TSoftListView::setColours(const QColor& background, const QColor& text) {
         p.setColor(QPalette::Base, background);
         p.setColor(QPalette::Text, text);
         view->setPalette(p);
-        // The report view's style sheet gives its viewport a palette of its
-        // own, which no longer follows the view's.
+        // The rows are drawn on the viewport: it takes the colours as well.
         QPalette v = view->viewport()->palette();
         v.setColor(QPalette::Base, background);
         v.setColor(QPalette::Text, text);
@@ -273,4 +300,15 @@ void TSoftListView::sortRows(const std::function<int(int, int)>& compare) {
     for (int pos = 0; pos < n; ++pos)
         if (selected[static_cast<std::size_t>(order[static_cast<std::size_t>(pos)])])
             selectRow(pos, false);
+}
+
+void TSoftListView::commitOpenEdit() {
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(report_), static_cast<QAbstractItemView*>(icons_)}) {
+        QWidget* editor = view->indexWidget(view->currentIndex());
+        if (!editor) continue;
+        QAbstractItemDelegate* delegate = view->itemDelegate();
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }

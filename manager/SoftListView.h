@@ -78,8 +78,15 @@ public:
     // selection follows its rows.
     void sortRows(const std::function<int(int, int)>& compare);
 
+    // Ends an edit of a caption in place as Enter does: the typed text is
+    // committed (captionEdited) and the editor closes. Nothing without one.
+    void commitOpenEdit();
+
 signals:
     void selectionChanged();
+    // Rows were added or removed, or the list was emptied (also when it held
+    // no rows).
+    void rowsChanged();
     void rowDoubleClicked(int row);
     void columnClicked(int column);
     void contextMenuRequested(const QPoint& globalPos);

@@ -71,6 +71,11 @@ TEST_F(LinksTest, TheAboutBoxOpensItsLinksAndClosesOnlyOnItsPictureOrFrame) {
         EXPECT_TRUE(box.isVisible());
         EXPECT_EQ(shell.openedAddresses,
                   QStringList({kHome, "mailto:" + kMail + "?Subject=Vostrel"}));
+        // No key closes it, Esc included.
+        for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space}) {
+            QTest::keyClick(&box, key);
+            EXPECT_TRUE(box.isVisible()) << "key " << key;
+        }
         // A click on the picture closes it.
         QTest::mouseClick(box.Image1, Qt::LeftButton, {}, QPoint(20, 200));
         EXPECT_FALSE(box.isVisible());

@@ -256,6 +256,46 @@ TEST_F(PreviewTest, AClickOnThePreviewedPictureOpensTheViewerOnItsFile) {
     TFrmSinglePic::overrideScreenSize(QSize());
 }
 
+TEST_F(PreviewTest, OnlyALeftClickOnThePreviewedPictureOpensTheViewer) {
+    TFrmSinglePic::overrideScreenSize(QSize(1024, 768));
+    catalogue("englishdb.mdb", kFourAndOne);
+    TFrmMain& w = startWithPane();
+    addRow("Shot", QString::fromStdString(savePicture(dir, "shot.jpg", 64, 48)), "0");
+    clickRow(0);
+    ASSERT_FALSE(w.ImgPre->isHidden());
+    const QPoint centre = w.ImgPre->rect().center();
+    const QPoint outside(w.ImgPre->width() + 20, centre.y());
+
+    struct Case {
+        const char* label;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"right button", [&] { QTest::mouseClick(w.ImgPre, Qt::RightButton, {}, centre); }},
+        {"middle button", [&] { QTest::mouseClick(w.ImgPre, Qt::MiddleButton, {}, centre); }},
+        // Pressed on the picture, let go beside it: no click.
+        {"left button let go outside",
+         [&] {
+             QTest::mousePress(w.ImgPre, Qt::LeftButton, {}, centre);
+             QTest::mouseRelease(w.ImgPre, Qt::LeftButton, {}, outside);
+         }},
+    };
+    for (const Case& c : cases) {
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = true;
+                modal->close();
+            }
+        });
+        c.act();
+        QApplication::processEvents();
+        EXPECT_FALSE(opened) << c.label;
+    }
+    EXPECT_TRUE(w.findChildren<TFrmSinglePic*>().isEmpty());
+    TFrmSinglePic::overrideScreenSize(QSize());
+}
+
 TEST_F(PreviewTest, TheZoomButtonOpensTheFlashWindowOnTheLastMovie) {
     catalogue("englishdb.mdb", kFourAndOne);
     TFrmMain& w = startWithPane();

@@ -219,6 +219,56 @@ TEST_F(SoftCommandsTest, RenameStoresTheTextAsTypedAndAFailureKeepsTheOldCaption
     EXPECT_EQ(texts("SELECT SoftName FROM SoftDetail WHERE SoftID = 1"), QStringList({"Keep"}));
 }
 
+struct CloseWhileRenamingCase {
+    const char* label;
+    const char* typed;
+    const char* stored;  // the name the catalogue holds afterwards
+    const char* error;   // a part of the error shown, "" for none
+};
+
+class CloseWhileRenamingTest : public SoftCommandsTest,
+                               public ::testing::WithParamInterface<CloseWhileRenamingCase> {};
+
+// The rename is stored while the catalogue is still open; one the catalogue
+// refuses shows its own error then, not one of a closed catalogue.
+TEST_P(CloseWhileRenamingTest, ClosingTheWindowEndsTheEditAsEnterDoes) {
+    const CloseWhileRenamingCase& c = GetParam();
+    catalogue("englishdb.mdb",
+              std::string(kTypes) + soft("Keep", 2, "/k") + soft("Name", 2, "/n") +
+                  "CREATE TRIGGER NoLocked BEFORE UPDATE OF SoftName ON SoftDetail "
+                  "WHEN NEW.SoftName = 'Locked' BEGIN SELECT RAISE(ABORT, 'refused'); END;\n");
+    TFrmMain& w = startReport();
+    activate();
+    clickType("Archivers");
+    QLineEdit* editor = startRename(rowOf("Name"));
+    ASSERT_NE(editor, nullptr);
+    // The editor opens with the caption selected: typing replaces it.
+    QTest::keyClicks(editor, c.typed);
+    ASSERT_EQ(editor->text(), c.typed);
+
+    // The window's close box, with the editor still open.
+    w.close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window.reset();
+    QApplication::processEvents();
+    EXPECT_EQ(texts("SELECT SoftName FROM SoftDetail ORDER BY SoftID"),
+              QStringList({"Keep", c.stored}));
+    const std::vector<QString> errors = prompter.textsOf(Ask::Error);
+    if (*c.error) {
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors[0].contains(c.error)) << errors[0].toStdString();
+    } else {
+        for (const QString& error : errors) ADD_FAILURE() << error.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, CloseWhileRenamingTest,
+    testing::Values(CloseWhileRenamingCase{"Stored", "Renamed", "Renamed", ""},
+                    CloseWhileRenamingCase{"Refused", "Locked", "Name", "refused"}),
+    [](const testing::TestParamInfo<CloseWhileRenamingCase>& info) { return info.param.label; });
+
 struct DoubleClickCase {
     const char* name;
     const char* address;  // "@" stands for the test's folder

@@ -1,6 +1,8 @@
 // The soft list: listing the softs of the type a person selects, the rows and
 // their icons, sorting by a clicked column.
 
+#include <cmath>
+
 #include "SoftListFixture.h"
 
 namespace manager_tests {
@@ -167,6 +169,95 @@ TEST_F(SoftListTest, ColumnClickSortsAscendingAsTextAndLaterFillsKeepTheColumn) 
     expectSorted(3);
     EXPECT_EQ(w.ListViewSoft->subItem(0, 2), "author0");
 }
+
+// WCAG contrast ratio of two colours, 1 (none) to 21 (black on white).
+double contrast(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) {
+            v /= 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+bool near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 &&
+           std::abs(a.blue() - b.blue()) <= 8;
+}
+
+struct SelectionCase {
+    const char* label;
+    int iconType;
+    const char* colours;  // settings lines for the list's own colours
+};
+
+class SelectionLookTest : public SoftListTest, public testing::WithParamInterface<SelectionCase> {};
+
+// The selected row is drawn in the desktop's selection colours, its text
+// readable on the bar, whatever colours the list itself was given.
+TEST_P(SelectionLookTest, TheSelectedRowShowsReadableInTheSelectionColours) {
+    const SelectionCase& c = GetParam();
+    catalogue("englishdb.mdb", std::string(kTypes) + soft("Wide selected name", 2, "/nowhere/a") +
+                                   soft("Other", 2, "/nowhere/b"));
+    settings("[windows]\r\nIconType=" + std::to_string(c.iconType) + "\r\n" + c.colours);
+    TFrmMain& w = start();
+    w.resize(900, 600);
+    clickType("Archivers");
+    QAbstractItemView* view = w.ListViewSoft->currentView();
+    const int row = rowOf("Wide selected name");
+    const QRect rect = view->visualRect(w.ListViewSoft->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+    ASSERT_EQ(w.ListViewSoft->selectedRows(), QList<int>({row}));
+
+    const QImage shot = view->viewport()->grab().toImage();
+    const QPalette palette = view->viewport()->palette();
+    const QColor bars[] = {palette.color(QPalette::Active, QPalette::Highlight),
+                           palette.color(QPalette::Inactive, QPalette::Highlight)};
+    // The item's rectangle without its icon and its grid lines.
+    const QRect area = rect.adjusted(1, 1, -2, -2);
+    int onBar = 0;
+    double best = 1;
+    QColor bar;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = shot.pixelColor(x, y);
+            for (const QColor& b : bars) {
+                if (near(pixel, b)) {
+                    ++onBar;
+                    bar = b;
+                }
+            }
+        }
+    }
+    ASSERT_GT(onBar, area.width() * area.height() / 4) << "the selection colour fills the row";
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, contrast(shot.pixelColor(x, y), bar));
+    EXPECT_GE(best, 3.0) << "the text stands out from the bar";
+
+    // The report style keeps its grid lines, on the selected row too.
+    if (c.iconType == 3) {
+        for (const int r : {row, rowOf("Other")}) {
+            const QRect cell = view->visualRect(w.ListViewSoft->model()->index(r, 1));
+            EXPECT_TRUE(near(shot.pixelColor(cell.right(), cell.center().y()), QColor(0xd8d8d8)))
+                << "row " << r;
+            EXPECT_TRUE(near(shot.pixelColor(cell.center().x(), cell.bottom()), QColor(0xd8d8d8)))
+                << "row " << r;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, SelectionLookTest,
+    testing::Values(SelectionCase{"Report", 3, ""}, SelectionCase{"SmallIcons", 1, ""},
+                    SelectionCase{"LargeIcons", 2, ""},
+                    SelectionCase{"ReportInOwnColours", 3,
+                                  "ListViewBackColor=clBlack\r\nListViewFontColor=clWhite\r\n"}),
+    [](const testing::TestParamInfo<SelectionCase>& info) { return info.param.label; });
 
 }  // namespace
 }  // namespace manager_tests

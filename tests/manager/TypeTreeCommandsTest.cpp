@@ -2,6 +2,7 @@
 // deleting a branch, right-click selection, the pop-up, and dropping a soft
 // from the list on a type.
 
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -47,6 +48,29 @@ protected:
         QTreeWidgetItem* item = typeItem(caption);
         for (QTreeWidgetItem* up = item->parent(); up; up = up->parent()) up->setExpanded(true);
         return window->TreeSoftType->visualItemRect(item).center();
+    }
+
+    // Presses the left button on a row of the list in its current style and
+    // moves the mouse with the button held, as a person starts a drag.
+    // Returns the data of the drag the list started (empty when it started
+    // none); the headless window system ends the drag at once, so the test
+    // then delivers the drop itself.
+    std::unique_ptr<QMimeData> dragRow(int row) {
+        QAbstractItemView* view = window->ListViewSoft->currentView();
+        const QRect rect = view->visualRect(window->ListViewSoft->model()->index(row, 0));
+        EXPECT_TRUE(rect.isValid()) << "row " << row << " is not on screen";
+        const QPoint from = rect.center();
+        const int step = QApplication::startDragDistance() + 2;
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(view->viewport(), from + QPoint(step, 1));
+        QTest::mouseMove(view->viewport(), from + QPoint(2 * step, 2));
+        auto data = std::make_unique<QMimeData>();
+        QDrag* drag = view->findChild<QDrag*>();
+        if (!drag || !drag->mimeData()) return {};
+        for (const QString& format : drag->mimeData()->formats())
+            data->setData(format, drag->mimeData()->data(format));
+        delete drag;
+        return data;
     }
 
     // What the list hands a drag of its selected rows.
@@ -304,6 +328,44 @@ TEST_F(TypeTreeTest, DroppingASoftOnATypeMovesTheFirstSelectedOne) {
     EXPECT_EQ(column(0), QStringList({"A"}));
     EXPECT_EQ(prompter.count(Ask::Error), 0);
 }
+
+// The list drags its rows in each of its three styles; the drop moves the
+// soft to the type it lands on.
+class DragStyleTest : public TypeTreeTest, public testing::WithParamInterface<int> {};
+
+TEST_P(DragStyleTest, ARowDraggedOntoATypeByMouseMovesItsSoft) {
+    catalogue("englishdb.mdb", std::string(kTypes) + soft("A", 2, "/a") + soft("B", 2, "/b"));
+    settings("[windows]\r\nIconType=" + std::to_string(GetParam()) + "\r\n");
+    TFrmMain& w = start();
+    clickType("Archivers");
+    ASSERT_EQ(column(0), QStringList({"A", "B"}));
+
+    auto data = dragRow(rowOf("B"));
+    ASSERT_NE(data, nullptr) << "no drag started";
+    EXPECT_EQ(w.ListViewSoft->selectedRows(), QList<int>({rowOf("B")}))
+        << "the press selected the dragged row";
+    prompter.expect(Ask::YesNo, "yes");
+    EXPECT_TRUE(dropOn(typeCentre("Board"), data.get()));
+    EXPECT_EQ(prompter.asked().back().text, english("Msg_ConfimMove"));
+    EXPECT_EQ(texts("SELECT SoftName FROM SoftDetail WHERE SoftChildID = 5"), QStringList({"B"}));
+    EXPECT_EQ(selectedCaption(), "Board");
+    EXPECT_EQ(column(0), QStringList({"B"}));
+    EXPECT_EQ(prompter.count(Ask::Error), 0);
+}
+
+// 1 small icons, 2 large icons, 3 report.
+std::string styleName(const testing::TestParamInfo<int>& info) {
+    switch (info.param) {
+        case 1:
+            return "SmallIcons";
+        case 2:
+            return "LargeIcons";
+        default:
+            return "Report";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, DragStyleTest, testing::Values(1, 2, 3), styleName);
 
 TEST_F(TypeTreeTest, NothingButSoftRowsIsDroppedOnTheTree) {
     catalogue("englishdb.mdb", std::string(kTypes) + soft("A", 2, "/a"));

@@ -62,29 +62,36 @@ protected:
         ASSERT_EQ(selectedCaption(), caption);
     }
 
-    // Drags the URLs from outside the program onto a point of a control and
-    // drops them there, as the window system delivers it: to the control
-    // under the point that takes drops, or the nearest parent that does.
-    void dropOn(QWidget* target, const QList<QUrl>& urls) {
+    // Drags the data from outside the program onto a point of a control and
+    // drops it there, as the window system delivers it: to the control
+    // under the point that takes drops, or the nearest parent that does. A
+    // drag the control refuses on entering is not dropped. Returns whether
+    // the drop was taken.
+    bool dragAndDrop(QWidget* target, const QMimeData& data) {
         QWidget* receiver = target;
         while (receiver && !receiver->acceptDrops() && !receiver->isWindow())
             receiver = receiver->parentWidget();
-        ASSERT_NE(receiver, nullptr);
+        if (!receiver) return false;
         const QPoint at = target->mapTo(receiver->window(), target->rect().center());
         const QPoint local = receiver->mapFrom(receiver->window(), at);
-        QMimeData data;
-        data.setUrls(urls);
         const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
         QDragEnterEvent enter(local, actions, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(receiver, &enter);
-        ASSERT_TRUE(enter.isAccepted()) << receiver->objectName().toStdString();
+        if (!enter.isAccepted()) return false;
         QDragMoveEvent move(local, actions, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(receiver, &move);
-        ASSERT_TRUE(move.isAccepted());
+        if (!move.isAccepted()) return false;
         QDropEvent drop(QPointF(local), actions, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(receiver, &drop);
-        ASSERT_TRUE(drop.isAccepted());
         QApplication::processEvents();
+        return drop.isAccepted();
+    }
+
+    // Drops the URLs as files from the file manager; the window takes them.
+    void dropOn(QWidget* target, const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        ASSERT_TRUE(dragAndDrop(target, data)) << target->objectName().toStdString();
     }
 
     QStringList listCaptions() const {
@@ -247,7 +254,7 @@ TEST_F(ImportWindowTest, ImportingIntoATopLevelTypeFilesTheFilesDirectlyUnderIt)
 struct DropCase {
     const char* label;
     const char* select;              // the type clicked first, or "" for none
-    std::vector<const char*> files;  // relative to the tree, "http:" for an address
+    std::vector<const char*> files;  // relative to the tree
     const char* where;               // the control dropped on
     bool asksForType;                // Msg_SelNode is shown
 };
@@ -263,12 +270,7 @@ TEST_P(DropTest, OnlyOneExistingFileOnATypeBelowTheTopIsTaken) {
     TFrmMain& w = start();
     if (*c.select) clickType(c.select);
     QList<QUrl> urls;
-    for (const char* f : c.files) {
-        const std::string name = f;
-        urls << (name.rfind("http:", 0) == 0
-                     ? QUrl(QString::fromStdString(name))
-                     : QUrl::fromLocalFile(QString::fromStdString(tree() + name)));
-    }
+    for (const char* f : c.files) urls << QUrl::fromLocalFile(QString::fromStdString(tree() + f));
     const std::string where = c.where;
     QWidget* target = where == "tree"     ? w.TreeSoftType->viewport()
                       : where == "list"   ? w.ListViewSoft->currentView()->viewport()
@@ -294,9 +296,40 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"TopLevelTypeEvenForTwoFiles", "Games", {"one.txt", "two.txt"}, "status", true},
         DropCase{"TwoFiles", "Editors", {"one.txt", "two.txt"}, "tree", false},
         DropCase{"AFolder", "Editors", {"Folder"}, "list", false},
-        DropCase{"AFileThatIsGone", "Editors", {"gone.txt"}, "caption", false},
-        DropCase{"AnAddress", "Editors", {"http://example.com/one.txt"}, "tree", false}),
+        DropCase{"AFileThatIsGone", "Editors", {"gone.txt"}, "caption", false}),
     [](const testing::TestParamInfo<DropCase>& info) { return info.param.label; });
+
+// A link dragged from a web browser is no file: the window refuses it
+// wherever it lands, with or without a type to file it under.
+TEST_F(ImportWindowTest, AWebLinkDraggedOntoTheWindowIsNoFileDrop) {
+    catalogue("englishdb.mdb", kFourAndOne);
+    file("one.txt");
+    TFrmMain& w = start();
+    prompter.strict();
+    const QUrl local = QUrl::fromLocalFile(QString::fromStdString(tree() + "one.txt"));
+    const QUrl link("https://example.com/one.txt");
+    struct Case {
+        const char* label;
+        QList<QUrl> urls;
+    };
+    const Case cases[] = {{"a link", {link}},
+                          {"a link to a file", {QUrl("ftp://example.com/one.txt")}},
+                          {"a file and a link", {local, link}}};
+    for (const char* type : {"Utilities", "Editors"}) {
+        clickType(type);
+        for (const Case& c : cases) {
+            QMimeData data;
+            data.setUrls(c.urls);
+            data.setText(link.toString());
+            for (QWidget* target : {w.ListViewSoft->currentView()->viewport(),
+                                    w.TreeSoftType->viewport(), static_cast<QWidget*>(w.StatusBar)})
+                EXPECT_FALSE(dragAndDrop(target, data))
+                    << c.label << " on " << target->objectName().toStdString() << " with " << type;
+        }
+    }
+    EXPECT_EQ(prompter.asked().size(), 0u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SoftDetail"), 0);
+}
 
 TEST_F(ImportWindowTest, ADropWithNoTypeSelectedAsksForOne) {
     catalogue("englishdb.mdb", "");
@@ -493,6 +526,50 @@ TEST_F(ImportWindowTest, OpeningAFolderListsItsFilesInFolderMode) {
     clickTab(w.Btn_SoftTree);
     clickType("Archivers");
     EXPECT_EQ(w.FListMode, 1);
+}
+
+// A right click on empty space of the list, delivered through the window as
+// the window system does; returns whether the list's pop-up menu opened.
+bool rightClickOpensListMenu(TFrmMain& w) {
+    QWidget* viewport = w.ListViewSoft->currentView()->viewport();
+    const QPoint at(viewport->width() - 4, viewport->height() - 4);
+    QTest::mouseClick(w.windowHandle(), Qt::RightButton, Qt::NoModifier, viewport->mapTo(&w, at));
+    QApplication::processEvents();
+    const bool shown = w.MenuListView->isVisible();
+    if (shown) QTest::keyClick(w.MenuListView, Qt::Key_Escape);
+    return shown;
+}
+
+TEST_F(ImportWindowTest, TheListMenuFollowsTheListModeWithNoRowSelected) {
+    catalogue("englishdb.mdb", std::string(kFourAndOne) +
+                                   "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftAddress) "
+                                   "VALUES ('Zip', 2, '/nowhere/zip');\n");
+    dir.write("home/Work/a.txt", "");
+    TFrmMain& w = start();
+    clickType("Archivers");
+    ASSERT_EQ(listCaptions(), QStringList({"Zip"}));
+    ASSERT_TRUE(w.ListViewSoft->selectedRows().isEmpty());
+    EXPECT_TRUE(rightClickOpensListMenu(w)) << "a type's softs";
+
+    openFolderBoxEntry("Work");
+    ASSERT_EQ(listCaptions(), QStringList({"a.txt"}));
+    EXPECT_FALSE(rightClickOpensListMenu(w)) << "a folder's files";
+
+    clickTab(w.Btn_SoftTree);
+    clickType("Editors");
+    ASSERT_EQ(listCaptions(), QStringList());
+    EXPECT_TRUE(rightClickOpensListMenu(w)) << "back to a type";
+
+    // From an empty list to a folder without files, and from there to a
+    // top-level type, which lists nothing.
+    openFolderBoxEntry("home");
+    ASSERT_EQ(w.FListMode, 2);
+    ASSERT_EQ(listCaptions(), QStringList());
+    EXPECT_FALSE(rightClickOpensListMenu(w)) << "an empty folder";
+    clickTab(w.Btn_SoftTree);
+    clickType("Games");
+    EXPECT_TRUE(rightClickOpensListMenu(w)) << "a top-level type";
+    EXPECT_EQ(prompter.asked().size(), 0u);
 }
 
 TEST_F(ImportWindowTest, ChoosingAPlaceInTheDriveBoxMovesTheFolderBox) {
