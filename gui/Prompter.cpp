@@ -16,6 +16,22 @@ QString boxTitle() {
     return title.isEmpty() ? QStringLiteral("Quillory") : title;
 }
 
+QMessageBox::Icon iconOf(MessageKind kind) {
+    switch (kind) {
+        case MessageKind::Information:
+            return QMessageBox::Information;
+        case MessageKind::Warning:
+            return QMessageBox::Warning;
+        case MessageKind::Error:
+            return QMessageBox::Critical;
+        case MessageKind::Confirmation:
+            return QMessageBox::Question;
+        case MessageKind::Plain:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
 QMessageBox::StandardButton runBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                    QMessageBox::StandardButtons buttons,
                                    QMessageBox::StandardButton defaultButton) {
@@ -35,12 +51,12 @@ void DialogPrompter::showMessage(QWidget* parent, const QString& text) {
     runBox(parent, QMessageBox::NoIcon, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-void DialogPrompter::confirmOk(QWidget* parent, const QString& text) {
-    runBox(parent, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
+void DialogPrompter::confirmOk(QWidget* parent, MessageKind kind, const QString& text) {
+    runBox(parent, iconOf(kind), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-bool DialogPrompter::askYesNo(QWidget* parent, const QString& text) {
-    return runBox(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
+bool DialogPrompter::askYesNo(QWidget* parent, MessageKind kind, const QString& text) {
+    return runBox(parent, iconOf(kind), text, QMessageBox::Yes | QMessageBox::No,
                   QMessageBox::Yes) == QMessageBox::Yes;
 }
 

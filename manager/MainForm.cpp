@@ -916,7 +916,8 @@ void TFrmMain::ExportRootCheck() {
         const std::string root = FSettings->GetExportRootDir();
         std::error_code ec;
         if (!root.empty() && std::filesystem::is_directory(root, ec)) return;
-        prompter_.confirmOk(this, gui::qText(FResource->ReadText("Messages", "Msg_NeedRootDir")));
+        prompter_.confirmOk(this, gui::MessageKind::Confirmation,
+                            gui::qText(FResource->ReadText("Messages", "Msg_NeedRootDir")));
         FSettings->SetExportRootDir(BrowseForFolder());
     }
 }

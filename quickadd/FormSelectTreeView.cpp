@@ -144,7 +144,7 @@ void TFrmSelect::RunAddDialog(QTreeWidgetItem* node) {
         dialog->FTypeID = gui::nodeData(node)->TypeID;
         const std::string path = CommandLinePath();
         if (path.empty()) {
-            prompter_.confirmOk(this, QString::fromUtf8(kNoFileWarning));
+            prompter_.confirmOk(this, gui::MessageKind::Warning, QString::fromUtf8(kNoFileWarning));
         } else {
             if (isRecordableFile(path)) {
                 dialog->EditSoftSize->setText(QString::number(core::GetFileSizeKB(path)));
