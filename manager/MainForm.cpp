@@ -287,6 +287,7 @@ class StatusPanel : public QLabel {
 public:
     StatusPanel(int width, QWidget* parent) : QLabel(parent), width_(width) {
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        setTextFormat(Qt::PlainText);
     }
     QSize sizeHint() const override { return {width_, QLabel::sizeHint().height()}; }
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
@@ -454,6 +455,7 @@ void TFrmMain::CreateComponents() {
     panel1Layout->setSpacing(1);
     Lbl_SoftType = new QLabel(Panel1);
     Lbl_SoftType->setObjectName("Lbl_SoftType");
+    Lbl_SoftType->setTextFormat(Qt::PlainText);
     Lbl_SoftType->setAlignment(Qt::AlignCenter);
     Lbl_SoftType->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel1Layout->addWidget(Lbl_SoftType);
@@ -1180,4 +1182,6 @@ void TFrmMain::setStatusPanelText(int panel, const QString& text) {
     if (panel >= 0 && panel < StatusPanels.size()) StatusPanels[panel]->setText(text);
 }
 
-void TFrmMain::StatusBarMouseMove() { StatusBar->setToolTip(statusPanelText(0)); }
+void TFrmMain::StatusBarMouseMove() {
+    StatusBar->setToolTip(gui::plainToolTip(statusPanelText(0)));
+}

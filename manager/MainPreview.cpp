@@ -17,6 +17,7 @@
 #include "core/Preview.h"
 #include "gui/Picture.h"
 #include "gui/RichText.h"
+#include "gui/Text.h"
 #include "manager/FormFlash.h"
 #include "manager/MainForm.h"
 #include "manager/SinglePicForm.h"
@@ -159,7 +160,7 @@ void TFrmMain::PreviewPicture() {
         if (RsNode->RecordCount() > 0)
             hint = QString::fromStdString(RsNode->FieldAsString("SoftIntro"));
     }
-    ImgPre->setToolTip(hint);
+    ImgPre->setToolTip(gui::plainToolTip(hint));
     ImgPre->show();
 }
 
