@@ -36,6 +36,7 @@
 #include "core/ConstValue.h"
 #include "gui/ErrorGuard.h"
 #include "gui/Prompter.h"
+#include "gui/QtTranslations.h"
 #include "gui/Text.h"
 #include "gui/TreeAdapter.h"
 #include "platform/Colour.h"
@@ -816,6 +817,7 @@ void TFrmMain::CreateToolBar() {
 void TFrmMain::FormCreate() {
     setAcceptDrops(true);
     FResource = std::make_unique<core::TVostrelResource>(FAppDir);
+    gui::useQtTranslationsFor(FResource->Language());
     FDBPath = FAppDir + FResource->GetDatabase();
     FSettings = std::make_unique<core::TQorIniAccess>(FAppDir + "vostrel.ini");
     // The cache exists before the connection is tried, so that commands
@@ -1039,6 +1041,7 @@ void TFrmMain::ApplyLanguage() {
     platform::ProfileReadBatch batch;
     setWindowTitle(titleFor(FDBPath));
     FResource = std::make_unique<core::TVostrelResource>(FAppDir);
+    gui::useQtTranslationsFor(FResource->Language());
     FDBPath = FAppDir + FResource->GetDatabase();
 
     auto text = [this](const char* section, const QString& key) {

@@ -14,6 +14,7 @@
 #include "core/SoftRecord.h"
 #include "gui/ErrorGuard.h"
 #include "gui/Prompter.h"
+#include "gui/QtTranslations.h"
 #include "gui/SoftEditForm.h"
 #include "gui/TreeAdapter.h"
 #include "quickadd/FormSingleTessik.h"
@@ -111,6 +112,7 @@ void TFrmSelect::FormCreate() {
     core::AddTrailingBackslash(FAppDir);
     FSettings = std::make_unique<core::TQorIniAccess>(FAppDir + "vostrel.ini");
     FResource = std::make_unique<core::TVostrelResource>(FAppDir);
+    gui::useQtTranslationsFor(FResource->Language());
     ADOConnection1->SetConnectionString(core::ConnectionText(FAppDir + FResource->GetDatabase()));
     ADOConnection1->Open();
     FTypeNodes = std::make_unique<core::TSoftTypeNode>();

@@ -3,7 +3,9 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include "quickadd/FormSingleTessik.h"
 #include "support/CatalogueFixture.h"
 #include "support/DialogDriver.h"
+#include "support/ShownText.h"
 
 namespace quickadd_tests {
 namespace {
@@ -395,6 +398,16 @@ TEST_F(TessikTest, BothProgramsStoreTheSameRowWhileSharingTheCatalogue) {
     manager.RsNode->Open();
     EXPECT_EQ(manager.RsNode->RecordCount(), 2);
     manager.RsNode->Close();
+}
+
+TEST_F(TessikTest, QtsOwnButtonsSpeakTheChosenLanguage) {
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm"))
+        GTEST_SKIP() << "Qt's Chinese texts are not installed here";
+    catalogue("chinesedb.mdb", manager_tests::kChineseTypes);
+    core::SetDefaultLanguage(app(), "Chinese");
+    run();
+    EXPECT_EQ(testing_support::inputBoxButtonTexts(), QStringList({"确定", "取消"}));
+    EXPECT_EQ(prompter.count(Ask::Error), 0);
 }
 
 }  // namespace
