@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QInputDialog>
 #include <QMessageBox>
+#include <filesystem>
 
 #include "gui/Prompter.h"
+#include "platform/Profile.h"
 #include "support/DialogDriver.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -57,6 +62,39 @@ TEST(DialogPrompter, EachKindOfMessageShowsItsIconAndButtons) {
                                            : QMessageBox::StandardButtons(QMessageBox::Ok));
         EXPECT_EQ(seen.format, Qt::PlainText);
         EXPECT_EQ(seen.text, text);
+    }
+}
+
+// Every input box asks its question in the title bar, so the title must fit
+// whole beside the window icon and the title buttons, in every language.
+TEST(DialogPrompter, InputBoxesAreWideEnoughForTheirWholeTitle) {
+    QStringList titles = {"Need CD's Name..", "Need Name..", "Enter Keyword"};
+    for (const char* language : {"English", "Chinese"}) {
+        const platform::ProfileFile file(std::filesystem::path(testing_support::programDir()) /
+                                         "Language" / (std::string(language) + ".ini"));
+        for (const char* key : {"Msg_EnterType", "Msg_NewType", "Msg_Intro", "Msg_SearchSoft"}) {
+            const std::optional<std::string> text = file.Read("Messages", key);
+            ASSERT_TRUE(text) << language << " " << key;
+            titles << QString::fromStdString(*text);
+        }
+    }
+    gui::DialogPrompter prompter;
+    for (const QString& title : titles) {
+        SCOPED_TRACE(title.toStdString());
+        int width = 0;
+        QFont titleFont;
+        auto wait = whenModal<QInputDialog>([&](QInputDialog* box) {
+            width = box->width();
+            fprintf(stderr, "DBG min=%d w=%d hint=%d\n", box->minimumWidth(), box->width(), box->sizeHint().width());
+            titleFont = box->font();
+            box->reject();
+        });
+        EXPECT_FALSE(prompter.inputText(nullptr, title, QString(), QString()));
+        ASSERT_TRUE(wait.came());
+        // Title bars often draw bold; the icon and three buttons need a good
+        // hundred pixels beside the text.
+        titleFont.setBold(true);
+        EXPECT_GE(width, QFontMetrics(titleFont).horizontalAdvance(title) + 120);
     }
 }
 
