@@ -85,7 +85,6 @@ TEST(DialogPrompter, InputBoxesAreWideEnoughForTheirWholeTitle) {
         QFont titleFont;
         auto wait = whenModal<QInputDialog>([&](QInputDialog* box) {
             width = box->width();
-            fprintf(stderr, "DBG min=%d w=%d hint=%d\n", box->minimumWidth(), box->width(), box->sizeHint().width());
             titleFont = box->font();
             box->reject();
         });
