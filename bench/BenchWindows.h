@@ -27,11 +27,11 @@ public:
         ++messages;
         lastText = text;
     }
-    void confirmOk(QWidget*, const QString& text) override {
+    void confirmOk(QWidget*, gui::MessageKind, const QString& text) override {
         ++messages;
         lastText = text;
     }
-    bool askYesNo(QWidget*, const QString&) override { return false; }
+    bool askYesNo(QWidget*, gui::MessageKind, const QString&) override { return false; }
     int askYesNoCancel(QWidget*, const QString&) override { return -1; }
     std::optional<QString> inputText(QWidget*, const QString&, const QString&,
                                      const QString&) override {

@@ -5,7 +5,11 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QStyle>
+#include <algorithm>
 
 namespace gui {
 
@@ -14,6 +18,22 @@ namespace {
 QString boxTitle() {
     QString title = QGuiApplication::applicationDisplayName();
     return title.isEmpty() ? QStringLiteral("Quillory") : title;
+}
+
+QMessageBox::Icon iconOf(MessageKind kind) {
+    switch (kind) {
+        case MessageKind::Information:
+            return QMessageBox::Information;
+        case MessageKind::Warning:
+            return QMessageBox::Warning;
+        case MessageKind::Error:
+            return QMessageBox::Critical;
+        case MessageKind::Confirmation:
+            return QMessageBox::Question;
+        case MessageKind::Plain:
+            break;
+    }
+    return QMessageBox::NoIcon;
 }
 
 QMessageBox::StandardButton runBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
@@ -35,12 +55,12 @@ void DialogPrompter::showMessage(QWidget* parent, const QString& text) {
     runBox(parent, QMessageBox::NoIcon, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-void DialogPrompter::confirmOk(QWidget* parent, const QString& text) {
-    runBox(parent, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
+void DialogPrompter::confirmOk(QWidget* parent, MessageKind kind, const QString& text) {
+    runBox(parent, iconOf(kind), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-bool DialogPrompter::askYesNo(QWidget* parent, const QString& text) {
-    return runBox(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
+bool DialogPrompter::askYesNo(QWidget* parent, MessageKind kind, const QString& text) {
+    return runBox(parent, iconOf(kind), text, QMessageBox::Yes | QMessageBox::No,
                   QMessageBox::Yes) == QMessageBox::Yes;
 }
 
@@ -56,6 +76,27 @@ int DialogPrompter::askYesNoCancel(QWidget* parent, const QString& text) {
     }
 }
 
+namespace {
+
+// The input boxes carry their question in the title bar: the box is made
+// wide enough for the whole title beside the window manager's icon and
+// buttons. Title bars commonly use the bold application font.
+int widthForTitle(const QWidget& box, const QString& title) {
+    QFont font = box.font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const QStyle* style = box.style();
+    const int barHeight = std::max(style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box),
+                                   metrics.height() + 8);
+    // The window icon and the three title buttons, each about a bar high,
+    // and a bar's height of padding; the frame on either side.
+    const int decoration =
+        5 * barHeight + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &box);
+    return metrics.horizontalAdvance(title) + decoration;
+}
+
+}  // namespace
+
 std::optional<QString> DialogPrompter::inputText(QWidget* parent, const QString& title,
                                                  const QString& prompt, const QString& initial) {
     QInputDialog dialog(parent);
@@ -64,6 +105,11 @@ std::optional<QString> DialogPrompter::inputText(QWidget* parent, const QString&
     dialog.setLabelText(prompt);
     dialog.setTextValue(initial);
     for (QLabel* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+    // The box's layout sets its minimum size, so the text field is widened.
+    if (auto* field = dialog.findChild<QLineEdit*>()) {
+        const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+        field->setMinimumWidth(widthForTitle(dialog, title) - margins.left() - margins.right());
+    }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue();
 }

@@ -11,6 +11,15 @@ class QWidget;
 
 namespace gui {
 
+// What a message box stands for; it decides the box's icon.
+enum class MessageKind {
+    Plain,         // no icon
+    Information,   // an "i"
+    Warning,       // an exclamation mark
+    Error,         // a stop sign
+    Confirmation,  // a question mark
+};
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
@@ -19,10 +28,10 @@ public:
     virtual void showError(QWidget* parent, const QString& text) = 0;
     // A plain message box with an OK button.
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
-    // A confirmation box whose only button is OK.
-    virtual void confirmOk(QWidget* parent, const QString& text) = 0;
-    // A question with Yes and No; true on Yes.
-    virtual bool askYesNo(QWidget* parent, const QString& text) = 0;
+    // A message box of the given kind whose only button is OK.
+    virtual void confirmOk(QWidget* parent, MessageKind kind, const QString& text) = 0;
+    // A question of the given kind with Yes and No; true on Yes.
+    virtual bool askYesNo(QWidget* parent, MessageKind kind, const QString& text) = 0;
     // Yes, No, Cancel: 1 yes, 0 no, -1 cancel.
     virtual int askYesNoCancel(QWidget* parent, const QString& text) = 0;
     // An input box; Cancel gives nothing.
@@ -46,8 +55,8 @@ class DialogPrompter : public Prompter {
 public:
     void showError(QWidget* parent, const QString& text) override;
     void showMessage(QWidget* parent, const QString& text) override;
-    void confirmOk(QWidget* parent, const QString& text) override;
-    bool askYesNo(QWidget* parent, const QString& text) override;
+    void confirmOk(QWidget* parent, MessageKind kind, const QString& text) override;
+    bool askYesNo(QWidget* parent, MessageKind kind, const QString& text) override;
     int askYesNoCancel(QWidget* parent, const QString& text) override;
     std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& prompt,
                                      const QString& initial) override;

@@ -1,6 +1,7 @@
 #include "gui/SoftEditForm.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -293,7 +294,7 @@ void SoftEditForm::TranslateComponents(const TextSource& text) {
 void SoftEditForm::Btn_OkClick() {
     FillEmptyEdits();
     if (MemoSoftIntro->toPlainText().isEmpty()) {
-        prompter_.confirmOk(this, qText(MessageText("Msg_CompleteForm")));
+        prompter_.confirmOk(this, MessageKind::Warning, qText(MessageText("Msg_CompleteForm")));
         return;
     }
     if (FMode == 1)
@@ -325,8 +326,18 @@ void SoftEditForm::BtnOpenIntroClick() {
 }
 
 QString SoftEditForm::RunDlgOpen(const QString& filter) {
-    return prompter_.chooseOpenFile(this, QString::fromLatin1(kDlgOpenTitle), dlgOpenFolder_,
-                                    filter);
+    const QString file =
+        prompter_.chooseOpenFile(this, QString::fromLatin1(kDlgOpenTitle), dlgOpenFolder_, filter);
+    if (file.isEmpty()) return file;
+    // A typed name of a file that is not there is refused before anything
+    // takes it: the boxes, the memo and the last folder keep what they hold.
+    const QFileInfo picked(file);
+    if (!picked.exists() || picked.isDir()) {
+        prompter_.confirmOk(this, MessageKind::Warning,
+                            qText(MessageText("Msg_FileNotFound")) + QLatin1Char('\n') + file);
+        return {};
+    }
+    return file;
 }
 
 void SoftEditForm::TakePickedFile(const QString& file,

@@ -126,7 +126,8 @@ protected:
     virtual void UpdateSoft() {}
 
     // The shared open-file dialog: filter in Qt's form; the start folder is
-    // the one last set with setDlgOpenFolder. Empty text on cancel.
+    // the one last set with setDlgOpenFolder. Empty text on cancel, and
+    // after telling the user, on a name that names no existing file.
     QString RunDlgOpen(const QString& filter);
     void setDlgOpenFolder(const QString& folder) { dlgOpenFolder_ = folder; }
     // Takes a picked file as the soft's address: the address, its size in K,

@@ -17,6 +17,7 @@ TFrmPicsIntro::TFrmPicsIntro(QWidget* parent)
     auto* panelLayout = new QVBoxLayout(Panel1);
     Label1 = new QLabel(Panel1);
     Label1->setObjectName("Label1");
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setWordWrap(true);
     QPalette palette = Label1->palette();
     palette.setColor(QPalette::WindowText, Qt::white);

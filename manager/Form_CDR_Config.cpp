@@ -107,15 +107,16 @@ void TFrmCDR::Btn_OKClick() {
 
     const std::string question =
         core::ReplaceRootDir(resource.ReadText("Messages", "Msg_BurnCDRSetupStart"), root);
-    if (prompter.askYesNo(this, gui::qText(question))) {
+    if (prompter.askYesNo(this, gui::MessageKind::Information, gui::qText(question))) {
         core::CDImageSource source;
         source.appDir = owner_.FAppDir;
         source.catalogue = owner_.ADOConnection1.get();
         source.catalogueFile = owner_.FDBPath;
         core::BuildCDImage(source, root, EditCDName->text().toStdString(),
                            EditCDMaker->text().toStdString(), EditHomePage->text().toStdString());
-        prompter.confirmOk(this, gui::qText(core::ReplaceRootDir(
-                                     resource.ReadText("Messages", "Msg_CopyFileOK"), root)));
+        prompter.confirmOk(this, gui::MessageKind::Information,
+                           gui::qText(core::ReplaceRootDir(
+                               resource.ReadText("Messages", "Msg_CopyFileOK"), root)));
     }
     close();
 }

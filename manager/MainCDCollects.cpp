@@ -180,7 +180,8 @@ void TFrmMain::Menu_AddNewCD_ChildCatalogClick() {
 void TFrmMain::Menu_DeleteCataLogClick() {
     QTreeWidgetItem* selected = TreeView_CDList->currentItem();
     if (!selected) return;
-    if (prompter().askYesNo(this, gui::qText(FResource->ReadText("Messages", "Msg_DelSoft")))) {
+    if (prompter().askYesNo(this, gui::MessageKind::Warning,
+                            gui::qText(FResource->ReadText("Messages", "Msg_DelSoft")))) {
         const std::string name = selected->text(0).toStdString();
         delete selected;
         // Only a plain name stands for a listing; any other text never

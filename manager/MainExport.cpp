@@ -55,7 +55,8 @@ void TFrmMain::ExportToHtml(int FatherID, const std::string& Folder) {
         core::ExportToHtml(exportContext(*this, &progress), FatherID, Folder);
     }
     if (prompter_.askYesNo(
-            this, QString::fromStdString(FResource->ReadText("Messages", "Msg_ExportAOK"))))
+            this, gui::MessageKind::Information,
+            QString::fromStdString(FResource->ReadText("Messages", "Msg_ExportAOK"))))
         shell_.openPath(QString::fromStdString(Folder + "index.htm"));
 }
 

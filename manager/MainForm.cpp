@@ -37,6 +37,7 @@
 #include "gui/Click.h"
 #include "gui/ErrorGuard.h"
 #include "gui/Prompter.h"
+#include "gui/QtTranslations.h"
 #include "gui/Text.h"
 #include "gui/TreeAdapter.h"
 #include "platform/Colour.h"
@@ -288,6 +289,7 @@ class StatusPanel : public QLabel {
 public:
     StatusPanel(int width, QWidget* parent) : QLabel(parent), width_(width) {
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        setTextFormat(Qt::PlainText);
     }
     QSize sizeHint() const override { return {width_, QLabel::sizeHint().height()}; }
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
@@ -455,6 +457,7 @@ void TFrmMain::CreateComponents() {
     panel1Layout->setSpacing(1);
     Lbl_SoftType = new QLabel(Panel1);
     Lbl_SoftType->setObjectName("Lbl_SoftType");
+    Lbl_SoftType->setTextFormat(Qt::PlainText);
     Lbl_SoftType->setAlignment(Qt::AlignCenter);
     Lbl_SoftType->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel1Layout->addWidget(Lbl_SoftType);
@@ -817,6 +820,7 @@ void TFrmMain::CreateToolBar() {
 void TFrmMain::FormCreate() {
     setAcceptDrops(true);
     FResource = std::make_unique<core::TVostrelResource>(FAppDir);
+    gui::useQtTranslationsFor(FResource->Language());
     FDBPath = FAppDir + FResource->GetDatabase();
     FSettings = std::make_unique<core::TQorIniAccess>(FAppDir + "vostrel.ini");
     // The cache exists before the connection is tried, so that commands
@@ -919,7 +923,8 @@ void TFrmMain::ExportRootCheck() {
         const std::string root = FSettings->GetExportRootDir();
         std::error_code ec;
         if (!root.empty() && std::filesystem::is_directory(root, ec)) return;
-        prompter_.confirmOk(this, gui::qText(FResource->ReadText("Messages", "Msg_NeedRootDir")));
+        prompter_.confirmOk(this, gui::MessageKind::Confirmation,
+                            gui::qText(FResource->ReadText("Messages", "Msg_NeedRootDir")));
         FSettings->SetExportRootDir(BrowseForFolder());
     }
 }
@@ -1042,6 +1047,7 @@ void TFrmMain::ApplyLanguage() {
     platform::ProfileReadBatch batch;
     setWindowTitle(titleFor(FDBPath));
     FResource = std::make_unique<core::TVostrelResource>(FAppDir);
+    gui::useQtTranslationsFor(FResource->Language());
     FDBPath = FAppDir + FResource->GetDatabase();
 
     auto text = [this](const char* section, const QString& key) {
@@ -1185,4 +1191,6 @@ void TFrmMain::setStatusPanelText(int panel, const QString& text) {
     if (panel >= 0 && panel < StatusPanels.size()) StatusPanels[panel]->setText(text);
 }
 
-void TFrmMain::StatusBarMouseMove() { StatusBar->setToolTip(statusPanelText(0)); }
+void TFrmMain::StatusBarMouseMove() {
+    StatusBar->setToolTip(gui::plainToolTip(statusPanelText(0)));
+}

@@ -167,7 +167,8 @@ void TFrmMain::WMDropFiles(const QList<QUrl>& Files) {
     QTreeWidgetItem* node = SelectedTypeNode();
     const core::TNodeData* data = gui::nodeData(node);
     if (!data || !node->parent()) {
-        prompter().confirmOk(this, gui::qText(messageText(*FResource, "Msg_SelNode")));
+        prompter().confirmOk(this, gui::MessageKind::Information,
+                             gui::qText(messageText(*FResource, "Msg_SelNode")));
         return;
     }
     if (Files.size() != 1) return;

@@ -18,6 +18,7 @@
 #include "core/Preview.h"
 #include "gui/Picture.h"
 #include "gui/RichText.h"
+#include "gui/Text.h"
 #include "manager/FormFlash.h"
 #include "manager/MainForm.h"
 #include "manager/SinglePicForm.h"
@@ -176,7 +177,7 @@ void TFrmMain::PreviewPicture() {
         if (RsNode->RecordCount() > 0)
             hint = QString::fromStdString(RsNode->FieldAsString("SoftIntro"));
     }
-    ImgPre->setToolTip(hint);
+    ImgPre->setToolTip(gui::plainToolTip(hint));
     ImgPre->show();
 }
 

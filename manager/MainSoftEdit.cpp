@@ -15,7 +15,8 @@ void TFrmMain::Menu_AddASoftClick() {
     if (node && node->parent() && data) {
         OpenNewSoftDialog(gui::stdText(node->text(0)), data->TypeID);
     } else {
-        prompter_.confirmOk(this, gui::qText(FResource->ReadText("Messages", "Msg_SelNode")));
+        prompter_.confirmOk(this, gui::MessageKind::Information,
+                            gui::qText(FResource->ReadText("Messages", "Msg_SelNode")));
     }
 }
 

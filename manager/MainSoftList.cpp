@@ -279,7 +279,8 @@ void TFrmMain::Menu_ExeCuteSoftClick() {
 
 void TFrmMain::Menu_DeleteSoftClick() {
     if (ListViewSoft->selectedRow() < 0) return;
-    if (!prompter_.askYesNo(this, gui::qText(FResource->ReadText("Messages", "Msg_DelSoft"))))
+    if (!prompter_.askYesNo(this, gui::MessageKind::Warning,
+                            gui::qText(FResource->ReadText("Messages", "Msg_DelSoft"))))
         return;
     const QList<int> rows = ListViewSoft->selectedRows();
     // Rows whose soft is gone leave the list, also when a later one fails.

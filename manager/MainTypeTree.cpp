@@ -130,7 +130,8 @@ void TFrmMain::Menu_DeleteSoftTypeClick() {
     if (!data) return;
     // The Yes/No box has no other way out than its two buttons: closing it
     // answers No.
-    if (!prompter_.askYesNo(this, gui::qText(FResource->ReadText("Messages", "Msg_DelNode"))))
+    if (!prompter_.askYesNo(this, gui::MessageKind::Warning,
+                            gui::qText(FResource->ReadText("Messages", "Msg_DelNode"))))
         return;
     const int parentId = parentTypeId(node);
     DeleteSoftTypeTree(data->TypeID);
@@ -175,7 +176,8 @@ void TFrmMain::TreeSoftTypeDragDrop(QDropEvent* event) {
     if (!selected || selected->TypeID == targetData->TypeID) return;
     const int row = ListViewSoft->selectedRow();
     if (row < 0) return;
-    if (!prompter_.askYesNo(this, gui::qText(FResource->ReadText("Messages", "Msg_ConfimMove"))))
+    if (!prompter_.askYesNo(this, gui::MessageKind::Confirmation,
+                            gui::qText(FResource->ReadText("Messages", "Msg_ConfimMove"))))
         return;
     const qint64 softId = ListViewSoft->softKey(row);
     core::Run(*ADOConnection1, core::MoveSoftStatement(targetData->TypeID, softId));

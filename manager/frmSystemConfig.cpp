@@ -204,7 +204,8 @@ void TFrmConfig::SpeedButton2Click() {
         EditTemplateFile->setText(file);
     } else {
         owner_.prompter().confirmOk(
-            this, gui::qText(owner_.FResource->ReadText("Messages", "Msg_NoTemplateFlag")));
+            this, gui::MessageKind::Warning,
+            gui::qText(owner_.FResource->ReadText("Messages", "Msg_NoTemplateFlag")));
     }
 }
 

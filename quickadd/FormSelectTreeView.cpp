@@ -14,6 +14,7 @@
 #include "core/SoftRecord.h"
 #include "gui/ErrorGuard.h"
 #include "gui/Prompter.h"
+#include "gui/QtTranslations.h"
 #include "gui/SoftEditForm.h"
 #include "gui/TreeAdapter.h"
 #include "quickadd/FormSingleTessik.h"
@@ -111,6 +112,7 @@ void TFrmSelect::FormCreate() {
     core::AddTrailingBackslash(FAppDir);
     FSettings = std::make_unique<core::TQorIniAccess>(FAppDir + "vostrel.ini");
     FResource = std::make_unique<core::TVostrelResource>(FAppDir);
+    gui::useQtTranslationsFor(FResource->Language());
     ADOConnection1->SetConnectionString(core::ConnectionText(FAppDir + FResource->GetDatabase()));
     ADOConnection1->Open();
     FTypeNodes = std::make_unique<core::TSoftTypeNode>();
@@ -144,7 +146,7 @@ void TFrmSelect::RunAddDialog(QTreeWidgetItem* node) {
         dialog->FTypeID = gui::nodeData(node)->TypeID;
         const std::string path = CommandLinePath();
         if (path.empty()) {
-            prompter_.confirmOk(this, QString::fromUtf8(kNoFileWarning));
+            prompter_.confirmOk(this, gui::MessageKind::Warning, QString::fromUtf8(kNoFileWarning));
         } else {
             if (isRecordableFile(path)) {
                 dialog->EditSoftSize->setText(QString::number(core::GetFileSizeKB(path)));

@@ -12,6 +12,8 @@ packages=(
   libjpeg-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-wqy-zenhei
+  # Qt's own texts (OK, Cancel, the file dialogs) in the chosen language.
+  qt6-translations-l10n
   clang-format
   qt6-webengine-dev unrtf
   # The fuzz targets and their run in CI: clang with libFuzzer and the

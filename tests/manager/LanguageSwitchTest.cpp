@@ -1,6 +1,9 @@
 // Language texts of the main window, the language switch and the database
 // switch.
 
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -9,6 +12,7 @@
 
 #include "ManagerFixture.h"
 #include "core/VostrelResource.h"
+#include "support/ShownText.h"
 
 namespace manager_tests {
 namespace {
@@ -245,6 +249,33 @@ TEST_F(LanguageTest, CancellingTheOpenDialogChangesNothing) {
     EXPECT_TRUE(prompter.allAnswered());
     EXPECT_EQ(prompter.count(Ask::Message), 0);
     EXPECT_EQ(w.FDBPath, app() + "englishdb.mdb");
+}
+
+TEST_F(LanguageTest, QtsOwnButtonsSpeakTheChosenLanguage) {
+    const QString catalogue =
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm";
+    if (!QFile::exists(catalogue)) GTEST_SKIP() << "Qt's Chinese texts are not installed here";
+    start();
+    const QStringList english = testing_support::inputBoxButtonTexts();
+    ASSERT_EQ(english, QStringList({"OK", "Cancel"}));
+
+    languageItem("Chinese")->trigger();
+    EXPECT_EQ(testing_support::inputBoxButtonTexts(), QStringList({"确定", "取消"}));
+    // A button that stands already follows the switch back.
+    QDialogButtonBox standing(QDialogButtonBox::Ok);
+    EXPECT_EQ(standing.button(QDialogButtonBox::Ok)->text(), "确定");
+
+    languageItem("English")->trigger();
+    EXPECT_EQ(testing_support::inputBoxButtonTexts(), english);
+    EXPECT_EQ(standing.button(QDialogButtonBox::Ok)->text(), "OK");
+
+    // The next start in Chinese speaks Chinese from the first.
+    languageItem("Chinese")->trigger();
+    window.reset();
+    gui::useQtTranslationsFor("English");
+    start();
+    EXPECT_EQ(testing_support::inputBoxButtonTexts(), QStringList({"确定", "取消"}));
+    EXPECT_EQ(prompter.count(Ask::Error), 0);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "ManagerFixture.h"
 #include "gui/TreeAdapter.h"
+#include "support/ShownText.h"
 
 // Exported by QtGui: delivers a key press to the shortcut map as a real key
 // press would.
@@ -447,7 +448,8 @@ TEST_F(ManagerTest, TheStatusBarHintShowsPanelZero) {
     TFrmMain& w = start();
     w.setStatusPanelText(0, "a long introduction that does not fit");
     w.StatusBarMouseMove();
-    EXPECT_EQ(w.StatusBar->toolTip(), "a long introduction that does not fit");
+    EXPECT_EQ(testing_support::shownToolTip(w.StatusBar->toolTip()),
+              "a long introduction that does not fit");
 }
 
 TEST_F(ManagerTest, ExitClosesTheWindowThroughTheClosePath) {

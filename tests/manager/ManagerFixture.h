@@ -16,6 +16,8 @@
 #include <string>
 
 #include "core/QorIniAccess.h"
+#include "core/VostrelResource.h"
+#include "gui/QtTranslations.h"
 #include "manager/MainForm.h"
 #include "platform/Profile.h"
 #include "support/RecordingShell.h"
@@ -42,6 +44,8 @@ protected:
     void TearDown() override {
         window.reset();
         QApplication::processEvents();
+        // Qt's texts go back to English for the tests that follow.
+        gui::useQtTranslationsFor(core::kDefaultLanguage);
         if (oldHome_)
             setenv("HOME", oldHome_->c_str(), 1);
         else

@@ -12,6 +12,7 @@
 
 #include "PreviewFixture.h"
 #include "core/ConstValue.h"
+#include "support/ShownText.h"
 
 namespace manager_tests {
 namespace {
@@ -165,7 +166,8 @@ TEST_F(PreviewPaneTest, EachAddressGetsThePreviewOfItsExtension) {
                 EXPECT_EQ(frontLayer(), w.Panel_ImgPre);
                 EXPECT_FALSE(w.ImgPre->isHidden());
                 EXPECT_FALSE(w.ImgPre->pixmap().isNull());
-                EXPECT_EQ(w.ImgPre->toolTip(), QString("Intro of ") + c.soft.name);
+                EXPECT_EQ(testing_support::shownToolTip(w.ImgPre->toolTip()),
+                          QString("Intro of ") + c.soft.name);
                 EXPECT_FALSE(visited);
                 break;
             case Shows::Flash:

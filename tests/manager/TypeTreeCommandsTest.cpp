@@ -323,6 +323,7 @@ TEST_F(TypeTreeTest, DroppingASoftOnATypeMovesTheFirstSelectedOne) {
     prompter.expect(Ask::YesNo, "yes");
     dropOn(typeCentre("Board"), data.get());
     EXPECT_EQ(prompter.asked().back().text, english("Msg_ConfimMove"));
+    EXPECT_EQ(prompter.asked().back().messageKind, gui::MessageKind::Confirmation);
     EXPECT_EQ(texts("SELECT SoftName FROM SoftDetail WHERE SoftChildID = 5"), QStringList({"A"}));
     EXPECT_EQ(selectedCaption(), "Board");
     EXPECT_EQ(column(0), QStringList({"A"}));

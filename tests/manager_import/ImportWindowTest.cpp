@@ -341,6 +341,7 @@ TEST_F(ImportWindowTest, ADropWithNoTypeSelectedAsksForOne) {
     dropOn(w.ListViewSoft->currentView()->viewport(),
            {QUrl::fromLocalFile(QString::fromStdString(tree() + "one.txt"))});
     EXPECT_EQ(texts(Ask::ConfirmOk), QStringList({QString::fromStdString(message("Msg_SelNode"))}));
+    EXPECT_EQ(prompter.asked().back().messageKind, gui::MessageKind::Information);
 }
 
 struct EditorCase {

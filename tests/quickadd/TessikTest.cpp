@@ -3,7 +3,9 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include "quickadd/FormSingleTessik.h"
 #include "support/CatalogueFixture.h"
 #include "support/DialogDriver.h"
+#include "support/ShownText.h"
 
 namespace quickadd_tests {
 namespace {
@@ -173,6 +176,7 @@ TEST_F(TessikTest, CommandLineDecidesWhatTheDialogStartsWith) {
             EXPECT_EQ(prompter.textsOf(Ask::ConfirmOk)[0],
                       "Please select a soft, click right mouse button, and select \"Add \nto "
                       "Quillory\" to run this program! \nthank you :)");
+            EXPECT_EQ(prompter.asked().back().messageKind, gui::MessageKind::Warning);
         } else {
             EXPECT_EQ(prompter.count(Ask::ConfirmOk), 0);
         }
@@ -197,6 +201,7 @@ TEST_F(TessikTest, AddsOneSoftAndEnds) {
         click(d->Btn_Ok);
         EXPECT_EQ(prompter.textsOf(Ask::ConfirmOk),
                   std::vector<QString>{qtext("Messages", "Msg_CompleteForm")});
+        EXPECT_EQ(prompter.asked().back().messageKind, gui::MessageKind::Warning);
         EXPECT_EQ(d->EditSoftName->text(), " ");
         EXPECT_EQ(d->EditSoftVersion->text(), " ");
         EXPECT_TRUE(d->isVisible());
@@ -238,6 +243,34 @@ TEST_F(TessikTest, FileButtonStartsInTheLastFolderAndNeverNamesTheSoft) {
               (std::vector<QString>{"/last/", QString::fromStdString(dir.folder() + "picked/")}));
     EXPECT_EQ(ini().GetLastOpenDir(), dir.folder() + "picked/");
     EXPECT_EQ(count(), 0);
+}
+
+TEST_F(TessikTest, FileButtonRefusesANameThatNamesNoFile) {
+    catalogue("englishdb.mdb", kFourAndOne);
+    settings("[Windows]\r\nLastOpenDir=/last/\r\n");
+    const std::string given = dir.write("given/a.txt", std::string(3000, 'a'));
+    const std::string refused[] = {dir.folder() + "given/typed.txt", dir.folder() + "given"};
+    run({given});
+    EXPECT_TRUE(confirm("Utilities", "Editors", [&](TFrmSingleTessik* d) {
+        for (const std::string& name : refused) {
+            SCOPED_TRACE(name);
+            prompter.expect(Ask::OpenFile, QString::fromStdString(name));
+            click(d->SpeedButton1);
+            const auto shown = prompter.asked().back();
+            EXPECT_EQ(shown.kind, Ask::ConfirmOk);
+            EXPECT_EQ(shown.messageKind, gui::MessageKind::Warning);
+            EXPECT_EQ(shown.text,
+                      qtext("Messages", "Msg_FileNotFound") + "\n" + QString::fromStdString(name));
+            EXPECT_EQ(d->EditSoftAddress->text().toStdString(), given);
+            EXPECT_EQ(d->EditSoftSize->text(), "3");
+        }
+        QTest::keyClicks(d->MemoSoftIntro, "kept");
+        click(d->Btn_Ok);
+    }));
+    expectEnded();
+    EXPECT_EQ(ini().GetLastOpenDir(), "/last/") << "a refused name stores no folder";
+    EXPECT_EQ(count("SoftAddress = '" + given + "' AND SoftSize = 3"), 1);
+    EXPECT_EQ(count(), 1);
 }
 
 TEST_F(TessikTest, DialogIsTheEditorWithoutItsManagerButtons) {
@@ -365,6 +398,16 @@ TEST_F(TessikTest, BothProgramsStoreTheSameRowWhileSharingTheCatalogue) {
     manager.RsNode->Open();
     EXPECT_EQ(manager.RsNode->RecordCount(), 2);
     manager.RsNode->Close();
+}
+
+TEST_F(TessikTest, QtsOwnButtonsSpeakTheChosenLanguage) {
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm"))
+        GTEST_SKIP() << "Qt's Chinese texts are not installed here";
+    catalogue("chinesedb.mdb", manager_tests::kChineseTypes);
+    core::SetDefaultLanguage(app(), "Chinese");
+    run();
+    EXPECT_EQ(testing_support::inputBoxButtonTexts(), QStringList({"确定", "取消"}));
+    EXPECT_EQ(prompter.count(Ask::Error), 0);
 }
 
 }  // namespace

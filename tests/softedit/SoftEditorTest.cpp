@@ -316,6 +316,7 @@ TEST_F(SoftEditorTest, WarningFollowsTheAddressAgainstTheExportRoot) {
          false},
         {"root in other letter case",
          [&](TFrmSoftManage* e) {
+             dir.write("ROOT/x.zip", "zip");
              prompter.expect(Ask::OpenFile, QString::fromStdString(upper + "x.zip"));
              click(e->Btn_ImportaFile);
          },
@@ -370,7 +371,7 @@ TEST_F(SoftEditorTest, PickingAFileFillsNameAddressSizeAndTheLastFolder) {
 TEST_F(SoftEditorTest, FilePickStartFolderAndATypedName) {
     open(kFourAndOne, "LastOpenDir=/last/\r\n");
     selectChild("Utilities", "Archivers");
-    const std::string existing = dir.write("here/a.txt", "text");
+    const std::string existing = dir.write("here/a.txt", std::string(2500, 't'));
     addWith([&](TFrmSoftManage* e) {
         // Empty address: the stored folder.
         prompter.expect(Ask::OpenFile, QString::fromStdString(existing));
@@ -378,14 +379,15 @@ TEST_F(SoftEditorTest, FilePickStartFolderAndATypedName) {
         // The address's folder exists: that folder. A typed name stays.
         e->EditSoftName->clear();
         QTest::keyClicks(e->EditSoftName, "Mine");
-        prompter.expect(Ask::OpenFile, QString::fromStdString(dir.folder() + "gone/b.txt"));
+        prompter.expect(Ask::OpenFile, QString::fromStdString(existing));
         click(e->Btn_ImportaFile);
         EXPECT_EQ(e->EditSoftName->text(), "Mine");
-        EXPECT_EQ(e->EditSoftSize->text(), "0") << "a file that does not exist";
-        EXPECT_EQ(e->EditSoftAddress->text().toStdString(), dir.folder() + "gone/b.txt");
         // The address's folder is gone: the folder the dialog had last.
+        fs::remove_all(dir.path() / "here");
         prompter.expect(Ask::OpenFile, QString());
         click(e->Btn_ImportaFile);
+        EXPECT_EQ(e->EditSoftAddress->text().toStdString(), existing);
+        EXPECT_EQ(e->EditSoftSize->text(), "2");
         click(e->Btn_Cancel);
     });
     std::vector<QString> folders;
@@ -394,6 +396,38 @@ TEST_F(SoftEditorTest, FilePickStartFolderAndATypedName) {
     EXPECT_EQ(folders,
               (std::vector<QString>{"/last/", QString::fromStdString(dir.folder() + "here/"),
                                     QString::fromStdString(dir.folder() + "here/")}));
+}
+
+TEST_F(SoftEditorTest, FileButtonRefusesANameThatNamesNoFile) {
+    open(kFourAndOne, "LastOpenDir=/last/\r\nWarnningDir=0\r\n");
+    selectChild("Utilities", "Archivers");
+    const std::string existing = dir.write("here/a.txt", std::string(2500, 't'));
+    const std::string refused[] = {dir.folder() + "here/typed.txt", dir.folder() + "here"};
+    addWith([&](TFrmSoftManage* e) {
+        prompter.expect(Ask::OpenFile, QString::fromStdString(existing));
+        click(e->Btn_ImportaFile);
+        ASSERT_EQ(ini().GetLastOpenDir(), dir.folder() + "here/");
+        ini().SetLastOpenDir("/last/");
+        e->EditSoftName->clear();
+        for (const std::string& name : refused) {
+            SCOPED_TRACE(name);
+            prompter.expect(Ask::OpenFile, QString::fromStdString(name));
+            click(e->Btn_ImportaFile);
+            const auto shown = prompter.asked().back();
+            EXPECT_EQ(shown.kind, Ask::ConfirmOk);
+            EXPECT_EQ(shown.messageKind, gui::MessageKind::Warning);
+            EXPECT_EQ(shown.text.toStdString(), text("Messages", "Msg_FileNotFound") + "\n" + name);
+            EXPECT_EQ(e->EditSoftAddress->text().toStdString(), existing);
+            EXPECT_EQ(e->EditSoftSize->text(), "2");
+            EXPECT_EQ(e->EditSoftName->text(), "") << "no name from a refused file";
+        }
+        QTest::keyClicks(e->EditSoftName, "A");
+        QTest::keyClicks(e->MemoSoftIntro, "intro");
+        click(e->Btn_Ok);
+    });
+    EXPECT_EQ(ini().GetLastOpenDir(), "/last/") << "a refused name stores no folder";
+    EXPECT_EQ(count("SoftAddress = '" + existing + "' AND SoftSize = 2"), 1);
+    EXPECT_EQ(count(), 1);
 }
 
 TEST_F(SoftEditorTest, PickingAFolderMarksTheAddressAndCancelKeepsTheBoxes) {
@@ -467,18 +501,23 @@ TEST_F(SoftEditorTest, IntroductionFileReplacesTheMemo) {
         prompter.expect(Ask::OpenFile, QString::fromStdString(notes));
         click(e->BtnOpenIntro);
         EXPECT_EQ(e->MemoSoftIntro->toPlainText(), "first\nsecond\nthird\nlast");
-        // An unreadable file: an error naming it, after the memo was emptied.
-        prompter.expect(Ask::OpenFile, QString::fromStdString(dir.folder() + "missing.txt"));
+        // A typed name of a file that is not there: a warning naming it, and
+        // the memo keeps its text.
+        const std::string missing = dir.folder() + "missing.txt";
+        prompter.expect(Ask::OpenFile, QString::fromStdString(missing));
         click(e->BtnOpenIntro);
-        EXPECT_EQ(e->MemoSoftIntro->toPlainText(), "");
-        ASSERT_EQ(prompter.count(Ask::Error), 1);
-        EXPECT_TRUE(prompter.textsOf(Ask::Error)[0].contains("missing.txt"));
+        EXPECT_EQ(e->MemoSoftIntro->toPlainText(), "first\nsecond\nthird\nlast");
+        EXPECT_EQ(prompter.count(Ask::Error), 0);
+        const auto refusal = prompter.asked().back();
+        EXPECT_EQ(refusal.kind, Ask::ConfirmOk);
+        EXPECT_EQ(refusal.messageKind, gui::MessageKind::Warning);
+        EXPECT_EQ(refusal.text.toStdString(),
+                  text("Messages", "Msg_FileNotFound") + "\n" + missing);
         EXPECT_TRUE(e->isVisible());
         // Cancel changes nothing.
-        QTest::keyClicks(e->MemoSoftIntro, "kept");
         prompter.expect(Ask::OpenFile, QString());
         click(e->BtnOpenIntro);
-        EXPECT_EQ(e->MemoSoftIntro->toPlainText(), "kept");
+        EXPECT_EQ(e->MemoSoftIntro->toPlainText(), "first\nsecond\nthird\nlast");
         click(e->Btn_Cancel);
     });
 }

@@ -30,6 +30,22 @@ const char* askName(Ask kind) {
     return "?";
 }
 
+const char* messageKindName(gui::MessageKind kind) {
+    switch (kind) {
+        case gui::MessageKind::Plain:
+            return "plain";
+        case gui::MessageKind::Information:
+            return "information";
+        case gui::MessageKind::Warning:
+            return "warning";
+        case gui::MessageKind::Error:
+            return "error";
+        case gui::MessageKind::Confirmation:
+            return "confirmation";
+    }
+    return "?";
+}
+
 ScriptedPrompter& ScriptedPrompter::expect(Ask kind, std::optional<QString> value) {
     answers_.push_back({kind, std::move(value)});
     return *this;
@@ -47,6 +63,12 @@ std::vector<QString> ScriptedPrompter::textsOf(Ask kind) const {
     return out;
 }
 
+std::optional<Asked> ScriptedPrompter::lastWith(const QString& text) const {
+    for (auto it = asked_.rbegin(); it != asked_.rend(); ++it)
+        if (it->text == text) return *it;
+    return std::nullopt;
+}
+
 int ScriptedPrompter::count(Ask kind) const { return static_cast<int>(textsOf(kind).size()); }
 
 void ScriptedPrompter::clear() {
@@ -54,8 +76,9 @@ void ScriptedPrompter::clear() {
     asked_.clear();
 }
 
-void ScriptedPrompter::note(Ask kind, const QString& text, const QString& extra) {
-    asked_.push_back({kind, text, extra});
+void ScriptedPrompter::note(Ask kind, const QString& text, const QString& extra,
+                            gui::MessageKind messageKind) {
+    asked_.push_back({kind, text, extra, messageKind});
 }
 
 std::optional<QString> ScriptedPrompter::take(Ask kind, const QString& text) {
@@ -74,7 +97,7 @@ std::optional<QString> ScriptedPrompter::take(Ask kind, const QString& text) {
 }
 
 void ScriptedPrompter::showError(QWidget*, const QString& text) {
-    note(Ask::Error, text);
+    note(Ask::Error, text, {}, gui::MessageKind::Error);
     if (strict_ || (!answers_.empty() && answers_.front().kind == Ask::Error))
         take(Ask::Error, text);
 }
@@ -85,14 +108,14 @@ void ScriptedPrompter::showMessage(QWidget*, const QString& text) {
         take(Ask::Message, text);
 }
 
-void ScriptedPrompter::confirmOk(QWidget*, const QString& text) {
-    note(Ask::ConfirmOk, text);
+void ScriptedPrompter::confirmOk(QWidget*, gui::MessageKind kind, const QString& text) {
+    note(Ask::ConfirmOk, text, {}, kind);
     if (strict_ || (!answers_.empty() && answers_.front().kind == Ask::ConfirmOk))
         take(Ask::ConfirmOk, text);
 }
 
-bool ScriptedPrompter::askYesNo(QWidget*, const QString& text) {
-    note(Ask::YesNo, text);
+bool ScriptedPrompter::askYesNo(QWidget*, gui::MessageKind kind, const QString& text) {
+    note(Ask::YesNo, text, {}, kind);
     auto v = take(Ask::YesNo, text);
     return v && *v == "yes";
 }

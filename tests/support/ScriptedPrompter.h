@@ -29,10 +29,14 @@ enum class Ask {
 
 const char* askName(Ask kind);
 
+const char* messageKindName(gui::MessageKind kind);
+
 struct Asked {
     Ask kind;
     QString text;   // the message, or the dialog's title
     QString extra;  // the input box's initial text, the dialog's start folder
+    // The kind of a message box or question (its icon); Plain for the rest.
+    gui::MessageKind messageKind = gui::MessageKind::Plain;
 };
 
 struct Answer {
@@ -52,14 +56,16 @@ public:
 
     const std::vector<Asked>& asked() const { return asked_; }
     std::vector<QString> textsOf(Ask kind) const;
+    // What was asked with a text, the last time; nothing when it never was.
+    std::optional<Asked> lastWith(const QString& text) const;
     int count(Ask kind) const;
     bool allAnswered() const { return answers_.empty(); }
     void clear();
 
     void showError(QWidget* parent, const QString& text) override;
     void showMessage(QWidget* parent, const QString& text) override;
-    void confirmOk(QWidget* parent, const QString& text) override;
-    bool askYesNo(QWidget* parent, const QString& text) override;
+    void confirmOk(QWidget* parent, gui::MessageKind kind, const QString& text) override;
+    bool askYesNo(QWidget* parent, gui::MessageKind kind, const QString& text) override;
     int askYesNoCancel(QWidget* parent, const QString& text) override;
     std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& prompt,
                                      const QString& initial) override;
@@ -72,7 +78,8 @@ public:
     std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) override;
 
 private:
-    void note(Ask kind, const QString& text, const QString& extra = {});
+    void note(Ask kind, const QString& text, const QString& extra = {},
+              gui::MessageKind messageKind = gui::MessageKind::Plain);
     std::optional<QString> take(Ask kind, const QString& text);
 
     std::deque<Answer> answers_;
