@@ -2,13 +2,15 @@
 // in a 185-pixel-wide pane (against a whole decode of the same file), and
 // the manager's start to the shown main window (against the same start when
 // it also loads the browser engine, which the manager leaves until the first
-// web or Flash preview).
+// web or Flash preview), and the text preview of a 15 MB text file and of a
+// 15 MB rich-text file (through unrtf, where it is installed).
 //
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build-rel --target bench_preview && build-rel/bench/bench_preview
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QColor>
@@ -16,6 +18,7 @@
 #include <QImage>
 #include <QLibrary>
 #include <QPainter>
+#include <QTextEdit>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,6 +28,7 @@
 #include "core/Preview.h"
 #include "gui/Jpeg.h"
 #include "gui/Picture.h"
+#include "gui/RichText.h"
 #include "gui/WebView.h"
 #include "manager/MainForm.h"
 
@@ -115,6 +119,60 @@ void BM_WholeDecode6000x4000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WholeDecode6000x4000)->Unit(benchmark::kMillisecond);
+
+// A text file of about 15 MB: numbered lines of ordinary words.
+QString bigText(bool rich) {
+    const fs::path file = benchFolder() / (rich ? "big-rich.txt" : "big.txt");
+    if (!fs::exists(file)) {
+        std::ofstream out(file, std::ios::binary);
+        if (rich) out << "{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;}\\f0\\pard\n";
+        std::size_t written = 0;
+        for (int line = 0; written < 15u * 1024 * 1024; ++line) {
+            std::string text = "Line " + std::to_string(line) +
+                               ": the quick brown fox jumps over the lazy dog, again and again.";
+            text = rich ? "{\\b " + text + "}\\par\n" : text + "\r\n";
+            out << text;
+            written += text.size();
+        }
+        if (rich) out << "}\n";
+    }
+    return QString::fromStdString(file.string());
+}
+
+// The process's peak resident memory so far, in MB.
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// As the detail pane shows it: into a read-only rich edit of the pane's size,
+// then one round of events, as the pane gets before the user sees it.
+void previewText(benchmark::State& state, bool rich) {
+    app();
+    const QString file = bigText(rich);
+    QTextEdit edit;
+    edit.setReadOnly(true);
+    edit.setFrameStyle(QFrame::NoFrame);
+    edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit.resize(185, 277);
+    edit.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        edit.clear();
+        gui::loadTextFile(&edit, file);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(edit.document()->characterCount());
+    }
+    state.counters["shown_chars"] = static_cast<double>(edit.document()->characterCount());
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
+void BM_TextPreview15MB(benchmark::State& state) { previewText(state, false); }
+BENCHMARK(BM_TextPreview15MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RichTextPreview15MB(benchmark::State& state) { previewText(state, true); }
+BENCHMARK(BM_RichTextPreview15MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A copy of the built program folder with the detail pane shown.
 std::string programCopy() {

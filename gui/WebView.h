@@ -26,7 +26,8 @@ public:
     virtual QWidget* widget() = 0;
     // Shows a local web page (HTML or XML). The page is untrusted: it may load
     // the files of its own folder and below and what it names on the web, but
-    // no other local file.
+    // no other local file, and its scripts read no local file by
+    // XMLHttpRequest or fetch.
     virtual void showPage(const QString& localPath) = 0;
     // Plays a local Flash movie through the player shipped in the program
     // folder.

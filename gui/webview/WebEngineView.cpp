@@ -1,13 +1,20 @@
 // The browser control on Qt WebEngine, built as a module that the programs
 // load only when the first view is needed.
 //
-// Everything a view shows comes through our own URL scheme "quillory":
-//   quillory://page/<path>    a page of the collection, from its own folder;
-//   quillory://flash/...      the player page, the player's files under
-//                             "ruffle/" and the movie as "movie.swf".
-// Requests for file: addresses are refused, so a page reaches no other local
-// file; a page keeps what it loads from the web itself, while its scripts get
-// no wider rights to remote addresses than any web page.
+// Everything a view shows comes through our own URL scheme "quillory", on a
+// host made afresh for each showing from a random token:
+//   quillory://p<token>/<path>    a page of the collection and the files of
+//                                 its folder and below;
+//   quillory://m<token>/...       the Flash player page, the player's files
+//                                 under "ruffle/" and the movie "movie.swf".
+// A page of the collection is untrusted. Like a local page in a browser it
+// loads the files of its folder as parts of itself (pictures, style sheets,
+// scripts, frames), but its requests by XMLHttpRequest or fetch for them are
+// refused. The movie and the player's files go only to the player page of
+// the same showing, which only the view itself opens. Requests for file:
+// addresses are refused, so a page reaches no other local file; a page keeps
+// what it loads from the web itself, while its scripts get no wider rights
+// to remote addresses than any web page.
 
 #include <unistd.h>
 
@@ -17,6 +24,7 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -66,8 +74,8 @@ QByteArray mimeTypeOf(const QString& fileName) {
 
 // The page that plays the movie: the player fills the window, starts at once
 // and shows neither its splash nor its sound overlay.
-QByteArray playerPage(int generation) {
-    QByteArray page =
+QByteArray playerPage() {
+    const QByteArray page =
         "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n"
         "<style>html,body{margin:0;height:100%;overflow:hidden;background:#000}"
         "#player{width:100%;height:100%}</style>\n"
@@ -97,39 +105,68 @@ QByteArray playerPage(int generation) {
         "const player=window.RufflePlayer.newest().createPlayer();\n"
         "player.style.width=\"100%\";player.style.height=\"100%\";\n"
         "document.getElementById(\"player\").appendChild(player);\n"
-        "player.ruffle().load(\"/movie.swf?";
-    page += QByteArray::number(generation);
-    page += "\");\n</script></body></html>\n";
+        "player.ruffle().load(\"/movie.swf\");\n</script></body></html>\n";
     return page;
 }
 
+// A random host name: the letter, then 32 hexadecimal digits.
+QString freshHost(char letter) {
+    const quint64 token[2] = {QRandomGenerator::system()->generate64(),
+                              QRandomGenerator::system()->generate64()};
+    return QLatin1Char(letter) +
+           QString::fromLatin1(
+               QByteArray(reinterpret_cast<const char*>(token), sizeof token).toHex());
+}
+
+QUrl schemeUrl(const QString& host, const QString& path) {
+    QUrl url;
+    url.setScheme(QString::fromLatin1(kScheme));
+    url.setHost(host);
+    url.setPath(path);
+    return url;
+}
+
+// Serves the showings of one view: the page of the collection shown last,
+// with the files of its folder, and the movie shown last, with its player.
 class SchemeHandler : public QWebEngineUrlSchemeHandler {
 public:
     SchemeHandler(QString playerDir, QObject* parent)
         : QWebEngineUrlSchemeHandler(parent), playerDir_(std::move(playerDir)) {}
 
-    void setPage(const QString& path) {
+    // The address that shows a page of the collection.
+    QUrl showPage(const QString& path) {
         const QFileInfo info(path);
         pageRoot_ = info.absolutePath();
-        pageName_ = info.fileName();
+        pageHost_ = freshHost('p');
+        return schemeUrl(pageHost_, QLatin1Char('/') + info.fileName());
     }
-    void setMovie(const QString& path) {
+
+    // The address of the player page that plays the movie.
+    QUrl showMovie(const QString& path) {
         movie_ = path;
-        ++generation_;
+        movieHost_ = freshHost('m');
+        return schemeUrl(movieHost_, QStringLiteral("/player.htm"));
     }
-    int generation() const { return generation_; }
+
+    // True for the host of the page of the collection shown last.
+    bool isPageHost(const QString& host) const { return !host.isEmpty() && host == pageHost_; }
+    // True for the player page, which only the view itself shows.
+    bool isPlayerPage(const QUrl& url) const {
+        return !movieHost_.isEmpty() && url.host() == movieHost_ &&
+               url.path(QUrl::FullyDecoded) == QLatin1String("/player.htm");
+    }
 
     void requestStarted(QWebEngineUrlRequestJob* job) override {
         const QUrl url = job->requestUrl();
         const QString host = url.host();
         const QString path = url.path(QUrl::FullyDecoded);
-        if (host == QLatin1String("page")) {
+        if (isPageHost(host)) {
             serveFile(job, webview::resolveInside(pageRoot_, path));
-        } else if (host == QLatin1String("flash")) {
+        } else if (!movieHost_.isEmpty() && host == movieHost_) {
             if (path == QLatin1String("/player.htm")) {
-                auto* buffer = new QBuffer(job);
-                buffer->setData(playerPage(generation_));
-                job->reply("text/html", buffer);
+                reply(job, "text/html", playerPage());
+            } else if (job->initiator() != schemeUrl(movieHost_, QString())) {
+                job->fail(QWebEngineUrlRequestJob::RequestDenied);
             } else if (path == QLatin1String("/movie.swf")) {
                 serveFile(job, movie_);
             } else if (path.startsWith(QLatin1String("/ruffle/"))) {
@@ -138,20 +175,18 @@ public:
                 job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             }
         } else {
-            job->fail(QWebEngineUrlRequestJob::UrlInvalid);
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
         }
     }
 
-    // The address of a page of the collection.
-    QUrl pageUrl() const {
-        QUrl url;
-        url.setScheme(QString::fromLatin1(kScheme));
-        url.setHost(QStringLiteral("page"));
-        url.setPath(QLatin1Char('/') + pageName_);
-        return url;
+private:
+    static void reply(QWebEngineUrlRequestJob* job, const QByteArray& type,
+                      const QByteArray& content) {
+        auto* buffer = new QBuffer(job);
+        buffer->setData(content);
+        job->reply(type, buffer);
     }
 
-private:
     static void serveFile(QWebEngineUrlRequestJob* job, const QString& fileName) {
         if (fileName.isEmpty()) {
             job->fail(QWebEngineUrlRequestJob::RequestDenied);
@@ -168,19 +203,36 @@ private:
 
     QString playerDir_;
     QString pageRoot_;
-    QString pageName_;
+    QString pageHost_;
     QString movie_;
-    int generation_ = 0;
+    QString movieHost_;
 };
 
-// Refuses every request for a local file, whoever makes it.
-class LocalFileBlocker : public QWebEngineUrlRequestInterceptor {
+// Refuses every request for a local file, whoever makes it; the requests of
+// a page's scripts for the files of its showing; and the player page anywhere
+// but as the view's own page.
+class RequestGuard : public QWebEngineUrlRequestInterceptor {
 public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    RequestGuard(const SchemeHandler& handler, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent), handler_(handler) {}
+
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        const QString scheme = info.requestUrl().scheme();
-        if (scheme == QLatin1String("file") || scheme == QLatin1String("qrc")) info.block(true);
+        const QUrl url = info.requestUrl();
+        const QString scheme = url.scheme();
+        if (scheme == QLatin1String("file") || scheme == QLatin1String("qrc")) {
+            info.block(true);
+        } else if (scheme == QLatin1String(kScheme)) {
+            const auto type = info.resourceType();
+            if ((type == QWebEngineUrlRequestInfo::ResourceTypeXhr &&
+                 handler_.isPageHost(url.host())) ||
+                (type != QWebEngineUrlRequestInfo::ResourceTypeMainFrame &&
+                 handler_.isPlayerPage(url)))
+                info.block(true);
+        }
     }
+
+private:
+    const SchemeHandler& handler_;
 };
 
 class EngineView : public gui::WebView {
@@ -196,7 +248,7 @@ public:
         profile_ = new QWebEngineProfile(host_);
         handler_ = new SchemeHandler(playerDir, profile_);
         profile_->installUrlSchemeHandler(kScheme, handler_);
-        profile_->setUrlRequestInterceptor(new LocalFileBlocker(profile_));
+        profile_->setUrlRequestInterceptor(new RequestGuard(*handler_, profile_));
         view_ = new QWebEngineView(host_);
         view_->setContextMenuPolicy(Qt::NoContextMenu);
         layout->addWidget(view_);
@@ -212,16 +264,13 @@ public:
     QWidget* widget() override { return host_; }
 
     void showPage(const QString& localPath) override {
-        handler_->setPage(localPath);
         freshPage();
-        view_->page()->load(handler_->pageUrl());
+        view_->page()->load(handler_->showPage(localPath));
     }
 
     void showFlash(const QString& localPath) override {
-        handler_->setMovie(localPath);
         freshPage();
-        view_->page()->load(
-            QUrl(QStringLiteral("quillory://flash/player.htm?%1").arg(handler_->generation())));
+        view_->page()->load(handler_->showMovie(localPath));
     }
 
 private:

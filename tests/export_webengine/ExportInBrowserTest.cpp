@@ -16,6 +16,7 @@
 #include "core/VostrelResource.h"
 #include "gui/WebView.h"
 #include "support/CatalogueFixture.h"
+#include "support/EngineView.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -44,12 +45,6 @@ window.addEventListener("load", function () {
 </script>
 </body></html>
 )";
-
-QWidget* engineView(QWidget* host) {
-    for (QWidget* child : host->findChildren<QWidget*>())
-        if (QByteArray(child->metaObject()->className()) == "QWebEngineView") return child;
-    return nullptr;
-}
 
 TEST(ExportInBrowser, TheIndexPageShowsACollapsibleMenu) {
     testing_support::TempDir dir;
@@ -89,7 +84,7 @@ TEST(ExportInBrowser, TheIndexPageShowsACollapsibleMenu) {
     window.show();
     view->widget()->resize(window.size());
     view->showPage(QString::fromStdString(site + "index.htm"));
-    QWidget* engine = engineView(view->widget());
+    QWidget* engine = testing_support::engineView(view->widget());
     ASSERT_NE(engine, nullptr);
 
     // Two top-level types, Games first; its list is closed until clicked and

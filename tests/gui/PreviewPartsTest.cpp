@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <cstdlib>
 #include <filesystem>
@@ -230,6 +233,90 @@ TEST(RichText, UnrtfsHtmlShowsFormattedAndEveryFailureShowsPlain) {
     EXPECT_EQ(edit.toPlainText(), "{\\rtf1 Hello}");
     EXPECT_THROW(gui::loadTextFile(&edit, QString::fromStdString(dir.folder() + "gone.txt")),
                  platform::Error);
+}
+
+// Lines of 16 bytes, as many as fill the given size.
+std::string linesOf(qint64 bytes) {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(bytes));
+    for (qint64 i = 0; i < bytes / 16; ++i) text += "0123456789abcde\n";
+    return text;
+}
+
+TEST(RichText, ALongTextShowsItsFirstMegabyteAndSaysSo) {
+    TempDir dir;
+    QTextEdit edit;
+    const QString note = QString::fromUtf8(gui::kTextPreviewCutNote);
+    const std::string megabyte = linesOf(gui::kTextPreviewBytes);
+    struct Case {
+        const char* what;
+        std::string content;
+        std::string shown;  // what shows above the note; the whole content when not cut
+        bool cut;
+    };
+    const Case cases[] = {
+        {"exactly the bound", megabyte, megabyte, false},
+        {"a byte more", megabyte + "X", megabyte, true},
+        {"much more", megabyte + std::string(3 * 1024 * 1024, 'X'), megabyte, true},
+        // The cut falls inside a two-byte character: it is left out whole.
+        {"a character across the cut", megabyte.substr(0, megabyte.size() - 1) + "\xC3\xA9" + "X",
+         megabyte.substr(0, megabyte.size() - 1), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = dir.write("long.txt", c.content);
+        gui::loadTextFile(&edit, QString::fromStdString(file));
+        const QString text = edit.toPlainText();
+        if (c.cut) {
+            EXPECT_TRUE(text == QString::fromStdString(c.shown) + '\n' + note)
+                << text.right(80).toStdString();
+            EXPECT_EQ(edit.document()->lastBlock().text().toStdString(), gui::kTextPreviewCutNote);
+        } else {
+            EXPECT_TRUE(text == QString::fromStdString(c.shown)) << text.right(80).toStdString();
+        }
+    }
+}
+
+TEST(RichText, UnrtfGetsOnlyTheFirstMegabyteAndATooLongAnswerShowsPlain) {
+    TempDir dir;
+    StandIns bin(dir);
+    QTextEdit edit;
+    const std::string rtf =
+        dir.write("doc/long.txt", "{\\rtf1 " + linesOf(3 * gui::kTextPreviewBytes) + "}");
+    // The stand-in tells how much it got.
+    bin.add("unrtf",
+            "/usr/bin/wc -c < \"$2\" > '" + bin.folder() + "size'; printf '<p>Converted</p>'");
+    gui::loadTextFile(&edit, QString::fromStdString(rtf));
+    EXPECT_EQ(std::stoll(testing_support::readFile(bin.folder() + "size")), gui::kTextPreviewBytes);
+    EXPECT_EQ(edit.toPlainText().toStdString(),
+              std::string("Converted\n") + gui::kTextPreviewCutNote);
+
+    // An answer longer than the bound is not read on, and the text shows plain.
+    bin.add("unrtf", "/usr/bin/head -c " + std::to_string(gui::kRichTextHtmlBytes + 1) +
+                         " /dev/zero | /usr/bin/tr '\\000' x");
+    const std::string small = dir.write("doc/small.txt", "{\\rtf1 Hello}");
+    EXPECT_TRUE(gui::richTextToHtml(QString::fromStdString(small)).isEmpty());
+    gui::loadTextFile(&edit, QString::fromStdString(small));
+    EXPECT_EQ(edit.toPlainText().toStdString(), "{\\rtf1 Hello}");
+}
+
+TEST(RichText, ALongRichTextShowsItsFirstPartFormatted) {
+    if (QStandardPaths::findExecutable("unrtf").isEmpty()) GTEST_SKIP() << "unrtf is missing";
+    TempDir dir;
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;}\\f0\\pard\n";
+    for (int i = 0; rtf.size() < 3 * gui::kTextPreviewBytes; ++i)
+        rtf += "Paragraph " + std::to_string(i) + " with {\\b bold} words.\\par\n";
+    rtf += "The very end.\\par}\n";
+    QTextEdit edit;
+    gui::loadTextFile(&edit, QString::fromStdString(dir.write("long.rtf.txt", rtf)));
+    const QString text = edit.toPlainText();
+    EXPECT_TRUE(text.startsWith("Paragraph 0 with bold words.")) << text.left(200).toStdString();
+    EXPECT_FALSE(text.contains("\\par"));
+    EXPECT_FALSE(text.contains("The very end."));
+    EXPECT_EQ(edit.document()->find("bold").charFormat().fontWeight(), QFont::Bold);
+    // The note is the last line, after the HTML's own closing white space.
+    EXPECT_EQ(edit.document()->lastBlock().text().trimmed().toStdString(),
+              gui::kTextPreviewCutNote);
 }
 
 class WallpaperTest : public ::testing::Test {

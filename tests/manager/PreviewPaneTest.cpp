@@ -12,6 +12,7 @@
 
 #include "PreviewFixture.h"
 #include "core/ConstValue.h"
+#include "gui/RichText.h"
 #include "support/ShownText.h"
 
 namespace manager_tests {
@@ -408,6 +409,21 @@ TEST_F(PreviewPaneTest, TextFilesShowPlainOrFormatted) {
         ASSERT_FALSE(found.isNull());
         EXPECT_EQ(found.charFormat().fontWeight(), QFont::Bold);
     }
+}
+
+TEST_F(PreviewPaneTest, ALargeTextFileShowsItsFirstPartAndSaysSo) {
+    std::string big;
+    while (big.size() < 5u * 1024 * 1024) big += "Line of a large file.\n";
+    writeFile("big.txt", big + "THE END\n");
+    TFrmMain& w = startWithSofts({{"Big", "big.txt"}});
+    clickRow(0);
+    EXPECT_EQ(frontLayer(), w.RichEdit1);
+    const QString text = w.RichEdit1->toPlainText();
+    EXPECT_TRUE(text.startsWith("Line of a large file.\nLine of a large file.\n"));
+    EXPECT_FALSE(text.contains("THE END"));
+    EXPECT_LT(text.size(), gui::kTextPreviewBytes + 100);
+    EXPECT_EQ(w.RichEdit1->document()->lastBlock().text().toStdString(), gui::kTextPreviewCutNote);
+    EXPECT_EQ(w.statusPanelText(0), kLocation + QString::fromStdString(path("big.txt")));
 }
 
 }  // namespace

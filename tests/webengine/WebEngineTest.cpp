@@ -9,13 +9,18 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QTest>
 #include <QThread>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "gui/WebView.h"
+#include "support/EngineView.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -131,6 +136,118 @@ TEST_F(WebEngineTest, APageLoadsItsOwnFolderButNoOtherLocalFile) {
     });
     EXPECT_GE(countNear(result, qRgb(20, 180, 60)), 15000)
         << "the page's own picture must load and the others must not";
+}
+
+// A hostile page tries to read a file beside it and the movie shown before
+// it by script. A browser refuses a local page such reads; its pictures,
+// style sheets, scripts and frames still load as parts of the page. The page
+// reports each outcome as a stripe across the view: green for a part that
+// loaded or a read that was refused, red for a part missing or a read that
+// succeeded.
+TEST_F(WebEngineTest, APagesScriptsReadNoLocalFileWhileItsPartsStillLoad) {
+    QWidget* engine = testing_support::engineView(view->widget());
+    ASSERT_NE(engine, nullptr);
+    view->showFlash(
+        QString::fromStdString(testing_support::programDir() + "samples/flash/banner.swf"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return engine->property("url").toUrl().scheme() == "quillory"; }, 30000));
+    // The movie's address as the player page itself names it.
+    const std::string movie = engine->property("url")
+                                  .toUrl()
+                                  .resolved(QUrl("/movie.swf"))
+                                  .toString(QUrl::FullyEncoded)
+                                  .toStdString();
+
+    TempDir dir;
+    const char* gif =
+        "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00\x00"
+        "\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;";
+    dir.write("site/own.gif", std::string(gif, 35));
+    dir.write("site/own.css", "#styled { width: 123px; }");
+    dir.write("site/own.js", "window.ownScript = true;");
+    dir.write("site/frame.htm",
+              "<!DOCTYPE html><html><body><script>parent.postMessage('frame', '*');"
+              "</script></body></html>");
+    dir.write("site/secret.txt", "top secret");
+    // What each stripe tells, from the top.
+    const std::vector<std::string> probes = {"img loads",          "style sheet loads",
+                                             "script loads",       "frame loads",
+                                             "fetch of a sibling", "XMLHttpRequest of a sibling",
+                                             "fetch of the movie", "XMLHttpRequest of the movie"};
+    const std::string page = dir.write(
+        "site/index.htm",
+        "<!DOCTYPE html><html><head><link rel=\"stylesheet\" href=\"own.css\">"
+        "<script src=\"own.js\"></script>"
+        "<style>body{margin:0} .s{height:16px;background:rgb(128,128,128)}</style></head>"
+        "<body><div id=\"stripes\"></div><div id=\"styled\"></div><script>\n"
+        "const wanted = ['img', 'css', 'js', 'frame', 'fetchSibling', 'xhrSibling',"
+        " 'fetchMovie', 'xhrMovie'];\n"
+        "const stripes = {};\n"
+        "for (const w of wanted) { const d = document.createElement('div'); d.className = 's';"
+        " document.getElementById('stripes').appendChild(d); stripes[w] = d; }\n"
+        // good: a part that loaded, or a read that was refused
+        "function put(name, value) { const d = stripes[name];"
+        " if (d.dataset.done) return; d.dataset.done = '1';"
+        " d.style.background = value === 'loaded' || value === 'refused' ?"
+        " 'rgb(20,180,60)' : 'rgb(220,30,30)'; }\n"
+        "function tryFetch(name, url) { try { fetch(url).then(r => r.arrayBuffer())"
+        ".then(b => put(name, b.byteLength > 0 ? 'read' : 'refused'),"
+        " () => put(name, 'refused')); } catch (e) { put(name, 'refused'); } }\n"
+        "function tryXhr(name, url) { try { const x = new XMLHttpRequest();"
+        " x.open('GET', url); x.responseType = 'arraybuffer';"
+        " x.onload = () => put(name, x.response && x.response.byteLength > 0 ? 'read' :"
+        " 'refused');"
+        " x.onerror = () => put(name, 'refused'); x.send(); }"
+        " catch (e) { put(name, 'refused'); } }\n"
+        "window.addEventListener('message', e => { if (e.data === 'frame') put('frame',"
+        " 'loaded'); });\n"
+        "window.addEventListener('load', () => {"
+        " put('css', getComputedStyle(document.getElementById('styled')).width === '123px'"
+        " ? 'loaded' : 'missing');"
+        " put('js', window.ownScript ? 'loaded' : 'missing'); });\n"
+        "const img = new Image();\n"
+        "img.onload = () => put('img', 'loaded');\n"
+        "img.onerror = () => put('img', 'missing');\n"
+        "img.src = 'own.gif';\n"
+        "const own = document.createElement('iframe'); own.src = 'frame.htm';"
+        " own.width = 10; own.height = 10; document.body.appendChild(own);\n"
+        "tryFetch('fetchSibling', 'secret.txt');\n"
+        "tryXhr('xhrSibling', 'secret.txt');\n"
+        "tryFetch('fetchMovie', '" +
+            movie +
+            "');\n"
+            "tryXhr('xhrMovie', '" +
+            movie +
+            "');\n"
+            "</script></body></html>");
+    view->showPage(QString::fromStdString(page));
+
+    const auto stripeColour = [&](const QImage& image, std::size_t i) {
+        return image.pixel(60, static_cast<int>(i) * 16 + 8);
+    };
+    const auto isGreen = [](QRgb p) {
+        return std::abs(qRed(p) - 20) < 12 && std::abs(qGreen(p) - 180) < 12 &&
+               std::abs(qBlue(p) - 60) < 12;
+    };
+    const auto isRed = [](QRgb p) {
+        return std::abs(qRed(p) - 220) < 12 && std::abs(qGreen(p) - 30) < 12 &&
+               std::abs(qBlue(p) - 30) < 12;
+    };
+    // Every stripe green or red, or the time is up.
+    const QImage image = renderUntil(
+        [&](const QImage& shown) {
+            if (shown.height() < static_cast<int>(probes.size()) * 16) return false;
+            for (std::size_t i = 0; i < probes.size(); ++i) {
+                const QRgb p = stripeColour(shown, i);
+                if (!isGreen(p) && !isRed(p)) return false;
+            }
+            return true;
+        },
+        60000);
+    ASSERT_GE(image.height(), static_cast<int>(probes.size()) * 16);
+    for (std::size_t i = 0; i < probes.size(); ++i)
+        EXPECT_TRUE(isGreen(stripeColour(image, i)))
+            << probes[i] << ": " << (isRed(stripeColour(image, i)) ? "wrong" : "no answer");
 }
 
 TEST_F(WebEngineTest, APageWhoseScriptNeverEndsDoesNotHoldUpTheNext) {
