@@ -340,11 +340,8 @@ TEST_F(ImportWindowTest, ADroppedFileWhoseNameIsNotUtf8IsRefusedWithAMessage) {
     const std::string path = dir.write("home/bad\xff name.bin", "x");
     TFrmMain& w = start();
     clickType("Archivers");
-    bool editorCame = false;
-    auto wait = testing_support::whenModal<TFrmSoftManage>([&](TFrmSoftManage* e) {
-        editorCame = true;
-        e->close();
-    });
+    // Should the editor come, it is closed at once and the test fails.
+    auto wait = testing_support::whenModal<TFrmSoftManage>([](TFrmSoftManage* e) { e->close(); });
     prompter.strict();
     prompter.expect(Ask::Message);
     // As a file manager sends it: the name's bytes percent-encoded.
@@ -352,7 +349,8 @@ TEST_F(ImportWindowTest, ADroppedFileWhoseNameIsNotUtf8IsRefusedWithAMessage) {
            {QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"))});
     QApplication::processEvents();
 
-    EXPECT_FALSE(editorCame);
+    EXPECT_FALSE(wait.came());
+    wait.cancel();
     ASSERT_EQ(prompter.count(Ask::Message), 1);
     EXPECT_TRUE(texts(Ask::Message).front().contains("not UTF-8"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM SoftDetail"), 0);
