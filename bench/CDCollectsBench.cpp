@@ -288,37 +288,41 @@ void reportRun(benchmark::State& state, const std::string& folder, const std::st
 }
 
 // The manager's start with the shipped catalogue: its own footprint.
-void BM_ManagerStartShippedCatalogue(benchmark::State& state) {
+const std::string& shippedCatalogue() {
     static const std::string folder =
         managerFolder("shipped", "Software CDs\r\n\tUtilities 2026\r\nMusic CDs\r\n", {});
-    reportRun(state, folder, "");
+    return folder;
 }
-BENCHMARK(BM_ManagerStartShippedCatalogue)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
 
-// The manager's start with a 20 MB collection catalogue (some 1,000,000
-// nodes, a sixth of them at the top level).
-void BM_ManagerStart20MBCatalogue(benchmark::State& state) {
+// A 20 MB collection catalogue: some 1,000,000 nodes, a sixth of them at the
+// top level.
+const std::string& catalogueOf20MB() {
     static const std::string folder =
         managerFolder("index20", randomTreeText(777, SIZE_MAX, 20u << 20), {});
-    state.counters["index_MB"] = 20;
-    reportRun(state, folder, "");
+    return folder;
 }
-BENCHMARK(BM_ManagerStart20MBCatalogue)
+
+// One disc whose listing holds 1,000,000 entries.
+const std::string& listingOfAMillion() {
+    static const std::string folder = managerFolder(
+        "listing", "Large Disc\r\n", {{"Large Disc", randomTreeText(4242, 1'000'000, SIZE_MAX)}});
+    return folder;
+}
+
+// The manager's start on the folder, and with a disc named the time from
+// selecting it until its listing shows; peak_MB is the whole process's.
+void BM_ManagerWindow(benchmark::State& state, const std::string& (*folder)(), const char* disc) {
+    reportRun(state, folder(), disc);
+}
+BENCHMARK_CAPTURE(BM_ManagerWindow, StartShippedCatalogue, shippedCatalogue, "")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-
-// Selecting a disc whose listing holds 1,000,000 entries: the time from the
-// selection until the listing shows, and the process's peak memory.
-void BM_ShowListingOfAMillionEntries(benchmark::State& state) {
-    static const std::string folder = managerFolder(
-        "listing", "Large Disc\r\n", {{"Large Disc", randomTreeText(4242, 1'000'000, SIZE_MAX)}});
-    reportRun(state, folder, "Large Disc");
-}
-BENCHMARK(BM_ShowListingOfAMillionEntries)
+BENCHMARK_CAPTURE(BM_ManagerWindow, Start20MBCatalogue, catalogueOf20MB, "")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_ManagerWindow, ShowListingOfAMillion, listingOfAMillion, "Large Disc")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
