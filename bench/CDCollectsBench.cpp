@@ -302,6 +302,17 @@ const std::string& catalogueOf20MB() {
     return folder;
 }
 
+// A 20 MB collection catalogue that is one flat list of 2,000,000 short
+// names: every node a top-level item from the start, the worst shape.
+const std::string& flatCatalogueOf20MB() {
+    static const std::string folder = [] {
+        std::string text;
+        for (int i = 0; text.size() < (20u << 20); ++i) text += "n" + std::to_string(i) + "\r\n";
+        return managerFolder("flat20", text, {});
+    }();
+    return folder;
+}
+
 // One disc whose listing holds 1,000,000 entries.
 const std::string& listingOfAMillion() {
     static const std::string folder = managerFolder(
@@ -322,6 +333,10 @@ BENCHMARK_CAPTURE(BM_ManagerWindow, Start20MBCatalogue, catalogueOf20MB, "")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK_CAPTURE(BM_ManagerWindow, Start20MBFlatCatalogue, flatCatalogueOf20MB, "")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(BM_ManagerWindow, ShowListingOfAMillion, listingOfAMillion, "Large Disc")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
