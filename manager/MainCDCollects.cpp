@@ -211,8 +211,9 @@ void TFrmMain::AddNewCDDriveClick(QAction* item) {
     if (QTreeWidgetItem* selected = TreeView_CDList->currentItem()) {
         gui::MakeChildItems(selected);
         new QTreeWidgetItem(selected, QStringList(*answer));
-    } else
+    } else {
         new QTreeWidgetItem(TreeView_CDList, QStringList(*answer));
+    }
     SaveCDCatalog();
 }
 
