@@ -65,9 +65,11 @@ public:
     explicit TreeKeeper(QTreeWidget* view) : QObject(view) {
         connect(view, &QTreeWidget::itemExpanded, this,
                 [](QTreeWidgetItem* item) { MakeChildItems(item); });
-        // Emptying the view gives the trees back.
-        connect(view->model(), &QAbstractItemModel::modelReset, this, [this, view] {
-            if (view->topLevelItemCount() == 0) trees_.clear();
+        // Emptying the view gives the trees back. The model is asked, not the
+        // view: the view empties its model while it is being destroyed.
+        QAbstractItemModel* model = view->model();
+        connect(model, &QAbstractItemModel::modelReset, this, [this, model] {
+            if (model->rowCount() == 0) trees_.clear();
         });
     }
 
