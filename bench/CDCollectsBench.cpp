@@ -94,36 +94,46 @@ void BM_ScanDiscIntoListing(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanDiscIntoListing)->Unit(benchmark::kMillisecond);
 
+// A tree text as collections and discs grow them: names of 6 to 19
+// characters, most with an extension, folders opening and closing down to
+// depth 5 (a sixth of the lines at the top level), until either limit is
+// reached. The line at needleLine, if any, is the needle.
+std::string randomTreeText(unsigned seed, std::size_t maxLines, std::size_t maxBytes,
+                           std::size_t needleLine = SIZE_MAX, const char* needle = "") {
+    std::mt19937 random(seed);
+    const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-";
+    const char* extensions[] = {".exe", ".dll", ".txt", ".htm", ".jpg", ".zip", ""};
+    std::string text;
+    int depth = 0;
+    for (std::size_t line = 0; line < maxLines && text.size() < maxBytes; ++line) {
+        text.append(static_cast<std::size_t>(depth), '\t');
+        if (line == needleLine) {
+            text += needle;
+        } else {
+            const int length = 6 + static_cast<int>(random() % 14);
+            for (int i = 0; i < length; ++i) text += letters[random() % 64];
+            text += extensions[random() % 7];
+        }
+        text += "\r\n";
+        const unsigned step = random() % 8;
+        if (step == 0 && depth < 5)
+            ++depth;
+        else if (step == 1 && depth > 0)
+            --depth;
+    }
+    return text;
+}
+
 // 200 listings of 100,000 names each; the keyword "needle" sits near the end
 // of every 50th listing.
 const std::string& listingFolder() {
     static const std::string folder = [] {
         const fs::path collects = fixtures().path() / "CDCollects";
         fs::create_directories(collects);
-        std::mt19937 random(12345);
-        const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-";
-        const char* extensions[] = {".exe", ".dll", ".txt", ".htm", ".jpg", ".zip", ""};
         for (int disc = 0; disc < 200; ++disc) {
-            std::string text;
-            text.reserve(2'400'000);
-            int depth = 0;
-            for (int name = 0; name < 100'000; ++name) {
-                text.append(static_cast<std::size_t>(depth), '\t');
-                if (disc % 50 == 49 && name == 99'000) {
-                    text += "Needle Setup.exe";
-                } else {
-                    const int length = 6 + static_cast<int>(random() % 14);
-                    for (int i = 0; i < length; ++i) text += letters[random() % 64];
-                    text += extensions[random() % 7];
-                }
-                text += "\r\n";
-                // Folders open and close as a disc's would.
-                const unsigned step = random() % 8;
-                if (step == 0 && depth < 5)
-                    ++depth;
-                else if (step == 1 && depth > 0)
-                    --depth;
-            }
+            const std::string text =
+                randomTreeText(12345 + disc, 100'000, SIZE_MAX, disc % 50 == 49 ? 99'000 : SIZE_MAX,
+                               "Needle Setup.exe");
             std::ofstream(collects / ("Disc " + std::to_string(disc) + ".cdr"), std::ios::binary)
                 << text;
         }
@@ -169,31 +179,6 @@ BENCHMARK_CAPTURE(BM_GrepCollections, absent, "no such name here")->Unit(benchma
 BENCHMARK_CAPTURE(BM_GrepCollections, present, "NEEDLE setup")->Unit(benchmark::kMillisecond);
 
 // ---- the collection tab in the manager -------------------------------------
-
-// A tree text as collections and discs grow them: names of 6 to 19
-// characters, most with an extension, folders opening and closing down to
-// depth 5 (a sixth of the lines at the top level), until either limit is
-// reached.
-std::string randomTreeText(unsigned seed, std::size_t maxLines, std::size_t maxBytes) {
-    std::mt19937 random(seed);
-    const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-";
-    const char* extensions[] = {".exe", ".dll", ".txt", ".htm", ".jpg", ".zip", ""};
-    std::string text;
-    int depth = 0;
-    for (std::size_t line = 0; line < maxLines && text.size() < maxBytes; ++line) {
-        text.append(static_cast<std::size_t>(depth), '\t');
-        const int length = 6 + static_cast<int>(random() % 14);
-        for (int i = 0; i < length; ++i) text += letters[random() % 64];
-        text += extensions[random() % 7];
-        text += "\r\n";
-        const unsigned step = random() % 8;
-        if (step == 0 && depth < 5)
-            ++depth;
-        else if (step == 1 && depth > 0)
-            --depth;
-    }
-    return text;
-}
 
 // A program folder for the manager: its languages, a small catalogue, and
 // the given collection catalogue and listings.
