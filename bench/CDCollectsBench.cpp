@@ -3,13 +3,27 @@
 //    file, beside a plain walk of the same tree.
 //  - Searching 200 listing files of 100,000 names each for a keyword, beside
 //    `grep -F -i -l` over the same files, in the same run.
+//  - The manager's start with a 20 MB collection catalogue ("index.dat"),
+//    and showing a disc listing of 1,000,000 entries on the CD collection
+//    tab: time and the peak memory of the whole process (each run in a
+//    process of its own, peak_MB is its ru_maxrss), beside the same start
+//    with the shipped catalogue.
+//
+//   build-rel/bench/bench_cdcollects --benchmark_counters_tabular=true
+//
+// The window runs headless (QT_QPA_PLATFORM=offscreen unless set).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -17,7 +31,10 @@
 #include <vector>
 
 #include "bench/BenchFixture.h"
+#include "bench/BenchWindows.h"
 #include "core/CDCollects.h"
+#include "manager/MainForm.h"
+#include "platform/Process.h"
 #include "platform/TreeText.h"
 
 extern char** environ;
@@ -77,36 +94,46 @@ void BM_ScanDiscIntoListing(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanDiscIntoListing)->Unit(benchmark::kMillisecond);
 
+// A tree text as collections and discs grow them: names of 6 to 19
+// characters, most with an extension, folders opening and closing down to
+// depth 5 (a sixth of the lines at the top level), until either limit is
+// reached. The line at needleLine, if any, is the needle.
+std::string randomTreeText(unsigned seed, std::size_t maxLines, std::size_t maxBytes,
+                           std::size_t needleLine = SIZE_MAX, const char* needle = "") {
+    std::mt19937 random(seed);
+    const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-";
+    const char* extensions[] = {".exe", ".dll", ".txt", ".htm", ".jpg", ".zip", ""};
+    std::string text;
+    int depth = 0;
+    for (std::size_t line = 0; line < maxLines && text.size() < maxBytes; ++line) {
+        text.append(static_cast<std::size_t>(depth), '\t');
+        if (line == needleLine) {
+            text += needle;
+        } else {
+            const int length = 6 + static_cast<int>(random() % 14);
+            for (int i = 0; i < length; ++i) text += letters[random() % 64];
+            text += extensions[random() % 7];
+        }
+        text += "\r\n";
+        const unsigned step = random() % 8;
+        if (step == 0 && depth < 5)
+            ++depth;
+        else if (step == 1 && depth > 0)
+            --depth;
+    }
+    return text;
+}
+
 // 200 listings of 100,000 names each; the keyword "needle" sits near the end
 // of every 50th listing.
 const std::string& listingFolder() {
     static const std::string folder = [] {
         const fs::path collects = fixtures().path() / "CDCollects";
         fs::create_directories(collects);
-        std::mt19937 random(12345);
-        const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-";
-        const char* extensions[] = {".exe", ".dll", ".txt", ".htm", ".jpg", ".zip", ""};
         for (int disc = 0; disc < 200; ++disc) {
-            std::string text;
-            text.reserve(2'400'000);
-            int depth = 0;
-            for (int name = 0; name < 100'000; ++name) {
-                text.append(static_cast<std::size_t>(depth), '\t');
-                if (disc % 50 == 49 && name == 99'000) {
-                    text += "Needle Setup.exe";
-                } else {
-                    const int length = 6 + static_cast<int>(random() % 14);
-                    for (int i = 0; i < length; ++i) text += letters[random() % 64];
-                    text += extensions[random() % 7];
-                }
-                text += "\r\n";
-                // Folders open and close as a disc's would.
-                const unsigned step = random() % 8;
-                if (step == 0 && depth < 5)
-                    ++depth;
-                else if (step == 1 && depth > 0)
-                    --depth;
-            }
+            const std::string text =
+                randomTreeText(12345 + disc, 100'000, SIZE_MAX, disc % 50 == 49 ? 99'000 : SIZE_MAX,
+                               "Needle Setup.exe");
             std::ofstream(collects / ("Disc " + std::to_string(disc) + ".cdr"), std::ios::binary)
                 << text;
         }
@@ -150,5 +177,154 @@ void BM_GrepCollections(benchmark::State& state, const char* keyword) {
 }
 BENCHMARK_CAPTURE(BM_GrepCollections, absent, "no such name here")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GrepCollections, present, "NEEDLE setup")->Unit(benchmark::kMillisecond);
+
+// ---- the collection tab in the manager -------------------------------------
+
+// A program folder for the manager: its languages, a small catalogue, and
+// the given collection catalogue and listings.
+std::string managerFolder(const std::string& name, const std::string& index,
+                          const std::vector<std::pair<std::string, std::string>>& listings) {
+    const fs::path folder = fixtures().path() / name;
+    const fs::path shipped = fs::path(platform::ProgramFolder()) / ".." / "Vostrel";
+    fs::create_directories(folder);
+    fs::copy(shipped / "Language", folder / "Language", fs::copy_options::recursive);
+    fs::create_directories(folder / "CDCollects");
+    bench::writeFile(folder / "CDCollects" / "index.dat", index);
+    for (const auto& [disc, text] : listings)
+        bench::writeFile(folder / "CDCollects" / (disc + ".cdr"), text);
+    {
+        bench::CatalogueWriter db((folder / "englishdb.mdb").string());
+        db.addType(0, "Utilities", "Small tools", 0);
+        db.commit();
+    }
+    return folder.string() + "/";
+}
+
+struct Measured {
+    double startSeconds = 0;  // the window created and shown
+    double showSeconds = 0;   // the disc selected and its listing shown
+    double items = 0;         // top-level items of the view measured
+};
+
+// Runs the manager on the folder in a process of its own: starts it, and
+// when disc is given selects that catalogue node (as a click does) so its
+// listing shows. Returns false when the child failed.
+bool runManager(const std::string& folder, const std::string& disc, Measured& measured,
+                long& peakKB) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        int argc = 1;
+        char name[] = "bench_cdcollects";
+        char* argv[] = {name, nullptr};
+        QApplication app(argc, argv);
+        bench::QuietPrompter prompter;
+        bench::NoShell shell;
+        Measured result;
+        QElapsedTimer clock;
+        clock.start();
+        auto window = std::make_unique<TFrmMain>(folder, prompter, shell);
+        window->show();
+        QApplication::processEvents();
+        result.startSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        result.items = window->TreeView_CDList->topLevelItemCount();
+        if (!disc.empty()) {
+            const auto found = window->TreeView_CDList->findItems(
+                QString::fromStdString(disc), Qt::MatchExactly | Qt::MatchRecursive);
+            if (found.isEmpty()) ::_exit(3);
+            clock.restart();
+            window->TreeView_CDList->setCurrentItem(found.first());
+            QApplication::processEvents();
+            result.showSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+            result.items = window->TreeView_CD->topLevelItemCount();
+        }
+        const bool ok = prompter.errors + prompter.messages == 0;
+        if (::write(pipeFds[1], &result, sizeof result) != sizeof result) ::_exit(4);
+        ::_exit(ok ? 0 : 2);
+    }
+    ::close(pipeFds[1]);
+    const bool got = ::read(pipeFds[0], &measured, sizeof measured) == sizeof measured;
+    ::close(pipeFds[0]);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    peakKB = usage.ru_maxrss;
+    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void reportRun(benchmark::State& state, const std::string& folder, const std::string& disc) {
+    Measured measured;
+    long peakKB = 0;
+    for (auto _ : state) {
+        if (!runManager(folder, disc, measured, peakKB)) {
+            state.SkipWithError("the manager failed or reported an error");
+            break;
+        }
+        state.SetIterationTime(disc.empty() ? measured.startSeconds : measured.showSeconds);
+    }
+    state.counters["start_s"] = measured.startSeconds;
+    state.counters["show_s"] = measured.showSeconds;
+    state.counters["items"] = measured.items;
+    state.counters["peak_MB"] = static_cast<double>(peakKB) / 1024.0;
+}
+
+// The manager's start with the shipped catalogue: its own footprint.
+const std::string& shippedCatalogue() {
+    static const std::string folder =
+        managerFolder("shipped", "Software CDs\r\n\tUtilities 2026\r\nMusic CDs\r\n", {});
+    return folder;
+}
+
+// A 20 MB collection catalogue: some 1,000,000 nodes, a sixth of them at the
+// top level.
+const std::string& catalogueOf20MB() {
+    static const std::string folder =
+        managerFolder("index20", randomTreeText(777, SIZE_MAX, 20u << 20), {});
+    return folder;
+}
+
+// A 20 MB collection catalogue that is one flat list of 2,000,000 short
+// names: every node a top-level item from the start, the worst shape.
+const std::string& flatCatalogueOf20MB() {
+    static const std::string folder = [] {
+        std::string text;
+        for (int i = 0; text.size() < (20u << 20); ++i) text += "n" + std::to_string(i) + "\r\n";
+        return managerFolder("flat20", text, {});
+    }();
+    return folder;
+}
+
+// One disc whose listing holds 1,000,000 entries.
+const std::string& listingOfAMillion() {
+    static const std::string folder = managerFolder(
+        "listing", "Large Disc\r\n", {{"Large Disc", randomTreeText(4242, 1'000'000, SIZE_MAX)}});
+    return folder;
+}
+
+// The manager's start on the folder, and with a disc named the time from
+// selecting it until its listing shows; peak_MB is the whole process's.
+void BM_ManagerWindow(benchmark::State& state, const std::string& (*folder)(), const char* disc) {
+    reportRun(state, folder(), disc);
+}
+BENCHMARK_CAPTURE(BM_ManagerWindow, StartShippedCatalogue, shippedCatalogue, "")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_ManagerWindow, Start20MBCatalogue, catalogueOf20MB, "")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_ManagerWindow, Start20MBFlatCatalogue, flatCatalogueOf20MB, "")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_ManagerWindow, ShowListingOfAMillion, listingOfAMillion, "Large Disc")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

@@ -43,30 +43,29 @@ const char* nameFault(std::string_view name) {
 
 bool isRefusal(int error) { return error == EACCES || error == EPERM; }
 
-void scanInto(const std::string& folder, platform::TextTree& nodes, const ScanProgress& progress,
-              bool isRoot) {
-    // Folders are scanned after their own entry list is read, so that only
-    // one folder is open at a time however deep the tree goes.
-    std::vector<std::size_t> folders;
+struct ScannedEntry {
+    std::string name;
+    bool isFolder;
+};
+
+// A folder's entries, read whole before anything below it is opened, so
+// that only one folder is open at a time however deep the disc goes.
+std::vector<ScannedEntry> readScannedFolder(const std::string& folder, bool isRoot) {
+    std::vector<ScannedEntry> entries;
     int error = 0;
     try {
         error = platform::ForEachFolderEntry(folder, [&](std::string_view name, bool isFolder) {
-            if (progress) progress(name);
-            nodes.push_back(platform::TextTreeNode{std::string(name), {}});
-            if (isFolder) folders.push_back(nodes.size() - 1);
+            entries.push_back({std::string(name), isFolder});
         });
     } catch (const platform::FileError& e) {
         throw CDScanError(std::string("The scan stopped: ") + e.what() +
                           " Was the disc taken out?");
     }
-    if (error != 0) {
-        if (isRoot || isRefusal(error)) return;
+    if (error != 0 && !isRoot && !isRefusal(error)) {
         throw CDScanError("The scan stopped: the folder \"" + folder + "\" cannot be read: " +
                           std::strerror(error) + ". Was the disc taken out?");
     }
-    for (const std::size_t index : folders) {
-        scanInto(folder + "/" + nodes[index].text, nodes[index].children, progress, false);
-    }
+    return entries;
 }
 
 // ---- letter case -----------------------------------------------------------
@@ -270,11 +269,50 @@ std::string CDDriveCaption(const std::string& drive, const std::string& label) {
 
 // ---- scanning --------------------------------------------------------------
 
-platform::TextTree ScanCDFolder(const std::string& folder, const ScanProgress& progress) {
+bool IsListableName(std::string_view name) {
+    return platform::IsSavableTreeText(name) && name.find_first_of("\r\n") == std::string::npos &&
+           IsValidUtf8(name);
+}
+
+platform::TextTree ScanCDFolder(const std::string& folder, const ScanProgress& progress,
+                                std::size_t* leftOut) {
     std::string root = folder;
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     platform::TextTree tree;
-    scanInto(root, tree, progress, true);
+    std::size_t skipped = 0;
+    // The folders on the way down from the root, each with its entries, the
+    // next one to take and the list its nodes go to. A folder is scanned
+    // where it stands, before the entry after it.
+    struct Level {
+        std::string folder;
+        std::vector<ScannedEntry> entries;
+        std::size_t next;
+        platform::TextTree* nodes;
+    };
+    std::vector<Level> path;
+    path.push_back({root, readScannedFolder(root, true), 0, &tree});
+    while (!path.empty()) {
+        Level& level = path.back();
+        if (level.next == level.entries.size()) {
+            path.pop_back();
+            continue;
+        }
+        const ScannedEntry& entry = level.entries[level.next++];
+        if (progress) progress(entry.name);
+        // A name the listing cannot hold is left out, with all below it.
+        if (!IsListableName(entry.name)) {
+            ++skipped;
+            continue;
+        }
+        level.nodes->push_back(platform::TextTreeNode{entry.name, {}});
+        if (entry.isFolder) {
+            std::string below = level.folder + "/" + entry.name;
+            platform::TextTree* children = &level.nodes->back().children;
+            std::vector<ScannedEntry> entries = readScannedFolder(below, false);
+            path.push_back({std::move(below), std::move(entries), 0, children});
+        }
+    }
+    if (leftOut) *leftOut = skipped;
     return tree;
 }
 

@@ -54,13 +54,21 @@ std::string CDDriveCaption(const std::string& drive, const std::string& label);
 // Called with each entry's name as the scan reaches it.
 using ScanProgress = std::function<void(std::string_view name)>;
 
-// The names of every folder and file below the folder, in directory order,
-// each folder's entries below its node. Names only; a symbolic link to a
-// folder is recorded as a file and not followed; a folder that refuses
-// reading adds nothing. A root that cannot be opened (a drive without a
+// Whether a listing holds the name as it is: UTF-8 text that neither begins
+// with a blank or a TAB nor holds a line break.
+bool IsListableName(std::string_view name);
+
+// The names of every folder and file below the folder, each folder's entries
+// below its node, depth first: progress is called for each entry as the scan
+// reaches it, and a folder is scanned before the entry after it. Entries come
+// in directory order. Names only; a symbolic link to a folder is recorded as
+// a file and not followed; a folder that refuses reading adds nothing. An
+// entry whose name is not listable is left out with everything below it,
+// and counted in leftOut. A root that cannot be opened (a drive without a
 // disc) gives an empty listing. A folder that vanishes or fails while it is
 // read throws CDScanError.
-platform::TextTree ScanCDFolder(const std::string& folder, const ScanProgress& progress = {});
+platform::TextTree ScanCDFolder(const std::string& folder, const ScanProgress& progress = {},
+                                std::size_t* leftOut = nullptr);
 
 // The text lower-cased character by character (Unicode simple lower case);
 // the text must be valid UTF-8.

@@ -99,6 +99,10 @@ void WalkFolderImport(const std::string& folder, std::int64_t typeId, ImportSink
 
     for (const FolderEntry& entry : entries) {
         if (entry.kind != FolderEntry::Kind::File) continue;
+        if (!IsValidUtf8(entry.name)) {
+            if (counts) ++counts->leftOut;
+            continue;
+        }
         if (progress) progress(entry.name);
         const std::string address = base + entry.name;
         sink.InsertSoft(entry.name, typeId, address, GetFileSizeKB(address));
@@ -107,6 +111,10 @@ void WalkFolderImport(const std::string& folder, std::int64_t typeId, ImportSink
 
     for (const FolderEntry& entry : entries) {
         if (entry.kind != FolderEntry::Kind::Folder || entry.hidden) continue;
+        if (!IsValidUtf8(entry.name)) {
+            if (counts) ++counts->leftOut;
+            continue;
+        }
         const std::int64_t newId = sink.InsertSoftType(entry.name, typeId);
         if (counts) ++counts->types;
         WalkFolderImport(base + entry.name + "/", newId, sink, progress, counts, reader);
@@ -135,6 +143,12 @@ void CatalogueImportSink::InsertSoft(const std::string& softName, std::int64_t t
 ImportCounts ImportFolder(platform::Connection& connection, const std::string& folder,
                           std::int64_t typeId, const ImportProgress& progress,
                           const FolderReader& reader) {
+    // Every address below a folder whose path is not UTF-8 would be one that
+    // no row can be opened by.
+    if (!IsValidUtf8(folder)) {
+        throw FolderReadError("The folder \"" + folder +
+                              "\" cannot be imported: its path is not UTF-8 text.");
+    }
     ImportCounts counts;
     connection.Execute("BEGIN");
     try {

@@ -62,11 +62,16 @@ using FolderReader = std::function<std::vector<FolderEntry>(const std::string& f
 struct ImportCounts {
     std::int64_t softs = 0;
     std::int64_t types = 0;
+    // Files and sub-folders left out because their names are not UTF-8 (a
+    // folder counts once, whatever it holds).
+    std::int64_t leftOut = 0;
 };
 
 // Walks folder (ending in '/') into the type typeId: first every file
 // (hidden ones included), then every sub-folder that is not hidden, each
-// into a new type below typeId. Stops at the first failure by throwing;
+// into a new type below typeId. A file or sub-folder whose name is not UTF-8
+// is left out (a row for it could not be opened, previewed or found by its
+// name) and counted in counts. Stops at the first failure by throwing;
 // whatever was handed to the sink before stays there. counts, when given,
 // follows every row handed to the sink, also when the walk stops.
 void WalkFolderImport(const std::string& folder, std::int64_t typeId, ImportSink& sink,
@@ -96,7 +101,8 @@ extern const std::string_view kImportTypeStatement;
 // The whole import on the connection, in one transaction that is committed
 // whether the walk ends or stops at a failure, so everything inserted before
 // the failing step stays. The failure is thrown again afterwards (its text
-// tells when the database itself had to undo the import).
+// tells when the database itself had to undo the import). A folder whose
+// path is not UTF-8 throws FolderReadError before anything is inserted.
 ImportCounts ImportFolder(platform::Connection& connection, const std::string& folder,
                           std::int64_t typeId, const ImportProgress& progress,
                           const FolderReader& reader = ReadFolderEntries);

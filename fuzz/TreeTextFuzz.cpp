@@ -1,7 +1,8 @@
 // The tree-text codec: any text reads as the format says (or fails on a
-// level that jumps, keeping what was read before), what was read formats
-// and reads back as the same tree, and a tree built from the input either
-// reads back as written or is refused before anything is written.
+// level that jumps, keeping what was read before) in the nested and in the
+// compact form alike, what was read formats and reads back as the same
+// tree, and a tree built from the input either reads back as written or is
+// refused before anything is written.
 
 #include <string>
 #include <string_view>
@@ -110,6 +111,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::check(ok == plainOk, "the reader fails where the format does not, or the other way");
     fuzz::check(read == expected, "the reader builds another tree than the format gives");
+    // The compact form: the same tree, also when reading stops.
+    platform::FlatTextTree flat;
+    bool flatOk = true;
+    try {
+        platform::ParseFlatTreeTextInto(std::string(content), flat);
+    } catch (const platform::FileError&) {
+        flatOk = false;
+    }
+    fuzz::check(flatOk == ok, "the compact reader fails where the nested one does not");
+    fuzz::check(flat.toTree() == read, "the compact reader builds another tree");
 
     // Parse, format, parse: the same tree, and the same text the second time.
     if (ok) {

@@ -12,6 +12,7 @@
 #include "core/SoftRecord.h"
 #include "gui/Prompter.h"
 #include "gui/Text.h"
+#include "gui/TextTreeView.h"
 #include "manager/MainForm.h"
 #include "manager/StatusProgress.h"
 #include "platform/Profile.h"
@@ -21,48 +22,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The status bar is repainted at most this often during a long job.
-
-void addNodes(QTreeWidgetItem* parent, const platform::TextTree& nodes) {
-    for (const platform::TextTreeNode& node : nodes) {
-        auto* item = new QTreeWidgetItem(parent, QStringList(gui::qText(node.text)));
-        addNodes(item, node.children);
-    }
-}
-
-void addTopNodes(QTreeWidget* tree, const platform::TextTree& nodes) {
-    QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<int>(nodes.size()));
-    for (const platform::TextTreeNode& node : nodes) {
-        auto* item = new QTreeWidgetItem(QStringList(gui::qText(node.text)));
-        addNodes(item, node.children);
-        items << item;
-    }
-    tree->addTopLevelItems(items);
-}
-
-platform::TextTreeNode toTextNode(const QTreeWidgetItem* item) {
-    platform::TextTreeNode node{item->text(0).toStdString(), {}};
-    node.children.reserve(static_cast<std::size_t>(item->childCount()));
-    for (int i = 0; i < item->childCount(); ++i)
-        node.children.push_back(toTextNode(item->child(i)));
-    return node;
-}
-
 // Reads a tree text file that must be UTF-8: the nodes read before a line
 // that is too deep stay in the tree, and the error follows.
-void readTreeFile(const std::string& path, platform::TextTree& tree) {
+void readTreeFile(const std::string& path, platform::FlatTextTree& tree) {
     tree.clear();
-    const std::string content = core::ReadWholeFile(path);
+    std::string content = core::ReadWholeFile(path);
     if (!core::IsValidUtf8(content)) {
         throw core::CDListingError("\"" + path +
                                    "\" is not UTF-8 text and cannot be read as a tree.");
     }
     try {
-        platform::ParseTreeTextInto(content, tree);
+        platform::ParseFlatTreeTextInto(std::move(content), tree);
     } catch (const platform::FileError& error) {
         throw platform::FileError("\"" + path + "\": " + error.what());
     }
+}
+
+// The text of the status bar when a scan had to leave names out.
+std::string leftOutText(std::size_t count) {
+    return "The listing leaves out " + std::to_string(count) +
+           (count == 1 ? " entry" : " entries") +
+           " (with everything below them) whose names it cannot hold: a name that begins with "
+           "a blank or a TAB, holds a line break or is not UTF-8 text.";
 }
 
 }  // namespace
@@ -74,7 +55,7 @@ void TFrmMain::ReadCDCatalog() {
     const std::string path = FAppDir + "CDCollects/index.dat";
     TreeView_CDList->clear();
     FCDCatalogUnreadable = false;
-    platform::TextTree tree;
+    platform::FlatTextTree tree;
     try {
         readTreeFile(path, tree);
     } catch (...) {
@@ -82,10 +63,10 @@ void TFrmMain::ReadCDCatalog() {
         // so nothing in it is lost; what was read is shown.
         std::error_code ec;
         FCDCatalogUnreadable = fs::exists(path, ec);
-        addTopNodes(TreeView_CDList, tree);
+        gui::ShowTextTree(TreeView_CDList, std::move(tree));
         throw;
     }
-    addTopNodes(TreeView_CDList, tree);
+    gui::ShowTextTree(TreeView_CDList, std::move(tree));
 }
 
 void TFrmMain::SaveCDCatalog() {
@@ -95,11 +76,7 @@ void TFrmMain::SaveCDCatalog() {
                                   "\" could not be read whole when it was loaded, so it is not "
                                   "saved over. Mend or remove the file and start again.");
     }
-    platform::TextTree tree;
-    tree.reserve(static_cast<std::size_t>(TreeView_CDList->topLevelItemCount()));
-    for (int i = 0; i < TreeView_CDList->topLevelItemCount(); ++i)
-        tree.push_back(toTextNode(TreeView_CDList->topLevelItem(i)));
-    platform::SaveTreeText(path, tree);
+    platform::SaveTreeText(path, gui::ShownTextTree(TreeView_CDList));
 }
 
 void TFrmMain::Btn_CDImageShow() {}
@@ -114,14 +91,14 @@ void TFrmMain::TreeView_CDListChange() {
     TreeView_CD->clear();
     FShownCD.clear();
     if (!listed) return;
-    platform::TextTree tree;
+    platform::FlatTextTree tree;
     try {
         readTreeFile(core::CDListingPath(FAppDir, name), tree);
     } catch (...) {
-        addTopNodes(TreeView_CD, tree);
+        gui::ShowTextTree(TreeView_CD, std::move(tree));
         throw;
     }
-    addTopNodes(TreeView_CD, tree);
+    gui::ShowTextTree(TreeView_CD, std::move(tree));
     TreeView_CD->show();
     TreeView_CD->raise();
     FShownCD = item->text(0);
@@ -171,6 +148,7 @@ void TFrmMain::Menu_AddNewCD_CatalogClick() {
 void TFrmMain::Menu_AddNewCD_ChildCatalogClick() {
     const QString name = askCatalogName(*this);
     if (QTreeWidgetItem* selected = TreeView_CDList->currentItem()) {
+        gui::MakeChildItems(selected);
         new QTreeWidgetItem(selected, QStringList(name));
         selected->setExpanded(true);
     }
@@ -229,32 +207,31 @@ void TFrmMain::AddNewCDDriveClick(QAction* item) {
     const std::string listing = core::CDListingPath(FAppDir, name);
 
     ScanCDFolder(root, nullptr);
+    platform::SaveTreeText(listing, gui::ShownTextTree(TreeView_CD));
 
-    platform::TextTree tree;
-    tree.reserve(static_cast<std::size_t>(TreeView_CD->topLevelItemCount()));
-    for (int i = 0; i < TreeView_CD->topLevelItemCount(); ++i)
-        tree.push_back(toTextNode(TreeView_CD->topLevelItem(i)));
-    platform::SaveTreeText(listing, tree);
-
-    if (QTreeWidgetItem* selected = TreeView_CDList->currentItem())
+    if (QTreeWidgetItem* selected = TreeView_CDList->currentItem()) {
+        gui::MakeChildItems(selected);
         new QTreeWidgetItem(selected, QStringList(*answer));
-    else
+    } else {
         new QTreeWidgetItem(TreeView_CDList, QStringList(*answer));
+    }
     SaveCDCatalog();
 }
 
 void TFrmMain::ScanCDFolder(const std::string& folder, QTreeWidgetItem* parent) {
-    platform::TextTree tree;
+    platform::FlatTextTree shown;
+    std::size_t leftOut = 0;
     {
         StatusProgress progress(*this);
-        tree = core::ScanCDFolder(folder, [&progress](std::string_view name) {
-            progress.show("File:" + std::string(name));
-        });
+        const platform::TextTree tree = core::ScanCDFolder(
+            folder,
+            [&progress](std::string_view name) { progress.show("File:" + std::string(name)); },
+            &leftOut);
+        // Every name the scan keeps is one the listing holds.
+        platform::ParseFlatTreeTextInto(platform::FormatTreeText(tree), shown);
     }
-    if (parent)
-        addNodes(parent, tree);
-    else
-        addTopNodes(TreeView_CD, tree);
+    if (leftOut > 0) setStatusPanelText(0, gui::qText(leftOutText(leftOut)));
+    gui::AppendTextTree(TreeView_CD, parent, std::move(shown));
 }
 
 // ---------------------------------------------------------------------------

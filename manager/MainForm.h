@@ -366,8 +366,9 @@ public:
     // -- import and explorer tab (MainImport.cpp) --
     // Imports the folder's tree into the type: its files become softs of
     // the type, each sub-folder a new type below it. The status bar shows
-    // each file's progress text.
-    void ImportFolder(const std::string& Folder, std::int64_t TypeID);
+    // each file's progress text. Returns how many files and folders were
+    // left out because their names are not UTF-8.
+    std::int64_t ImportFolder(const std::string& Folder, std::int64_t TypeID);
     // Files dropped from the file manager: exactly one existing file opens
     // the soft editor filled in for the selected type.
     void WMDropFiles(const QList<QUrl>& Files);

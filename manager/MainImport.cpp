@@ -132,18 +132,27 @@ void TFrmMain::Menu_ImportFromaFileClick() {
     std::string folder = BrowseForFolder();
     if (folder.empty()) return;
     core::AddTrailingBackslash(folder);
-    ImportFolder(folder, typeId);
+    const std::int64_t leftOut = ImportFolder(folder, typeId);
     ReloadTypeTree();
     SelectTypeByID(static_cast<int>(typeId));
+    if (leftOut > 0) {
+        prompter().showMessage(
+            this, gui::qText(std::to_string(leftOut) +
+                             (leftOut == 1 ? " file or folder was" : " files or folders were") +
+                             " left out of the import: their names are not UTF-8 text, so the "
+                             "catalogue could not open, preview or find them."));
+    }
 }
 
-void TFrmMain::ImportFolder(const std::string& Folder, std::int64_t TypeID) {
+std::int64_t TFrmMain::ImportFolder(const std::string& Folder, std::int64_t TypeID) {
     // Every file's progress text is taken; the status bar shows the newest
     // one and ends with the last one.
     StatusProgress progress(*this);
-    core::ImportFolder(*ADOConnection1, Folder, TypeID, [&progress](const std::string& name) {
-        progress.show("Processing file: " + name + "......");
-    });
+    return core::ImportFolder(*ADOConnection1, Folder, TypeID,
+                              [&progress](const std::string& name) {
+                                  progress.show("Processing file: " + name + "......");
+                              })
+        .leftOut;
 }
 
 // ---------------------------------------------------------------------------
@@ -174,6 +183,19 @@ void TFrmMain::WMDropFiles(const QList<QUrl>& Files) {
     if (Files.size() != 1) return;
     const QUrl& url = Files.front();
     if (!url.isLocalFile()) return;
+    // A name that is not UTF-8 arrives percent-encoded byte for byte; as a
+    // soft it could not be opened, previewed or found by its name.
+    const std::string sent =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+    if (!core::IsValidUtf8(sent)) {
+        if (isExistingFile(sent)) {
+            prompter().showMessage(
+                this, gui::qText("The file \"" + sent +
+                                 "\" cannot be added: its name is not UTF-8 text, so the "
+                                 "catalogue could not open, preview or find it."));
+        }
+        return;
+    }
     const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
     if (!isExistingFile(path)) return;
 

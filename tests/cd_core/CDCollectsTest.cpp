@@ -73,6 +73,65 @@ TEST(CDScan, NamesOfEveryFolderAndFileWithoutFollowingLinks) {
     EXPECT_EQ(seen.size(), 10u) << "every entry reported once";
 }
 
+// The nodes in pre-order, as a depth-first walk reaches them.
+void preOrder(const platform::TextTree& nodes, std::vector<std::string>& out) {
+    for (const auto& node : nodes) {
+        out.push_back(node.text);
+        preOrder(node.children, out);
+    }
+}
+
+TEST(CDScan, EachFolderIsScannedBeforeTheEntryAfterIt) {
+    TempDir dir;
+    // Whatever the directory order, some folder here has an entry after it.
+    for (const char* folder : {"A", "B", "C"}) {
+        dir.write(std::string("disc/") + folder + "/inner/file.txt", "x");
+        dir.write(std::string("disc/") + folder + "/note.txt", "x");
+    }
+    dir.write("disc/top.txt", "x");
+    std::vector<std::string> seen;
+    const platform::TextTree tree = core::ScanCDFolder(
+        dir.folder() + "disc", [&](std::string_view n) { seen.emplace_back(n); });
+    std::vector<std::string> expected;
+    preOrder(tree, expected);
+    ASSERT_EQ(expected.size(), 13u);
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(CDScan, NamesAListingCannotHoldAreLeftOutAndCounted) {
+    TempDir dir;
+    const std::vector<std::string> odd = {" readme.txt", "\tlead.txt", "line\nbreak.txt",
+                                          "cr\rhere.txt", "bad\xff\xfe.bin"};
+    for (const std::string& name : odd) dir.write("disc/" + name, "x");
+    // A folder left out takes what it holds with it.
+    dir.write("disc/ blank folder/inside.txt", "x");
+    dir.write("disc/Caf\xe9/inside.txt", "x");
+    dir.write("disc/docs/ inner.txt", "x");
+    dir.write("disc/docs/manual.txt", "x");
+    dir.write("disc/inner\ttab and trailing blank ", "x");
+    dir.write("disc/中文.txt", "x");
+
+    std::size_t leftOut = 99;
+    std::size_t reported = 0;
+    const platform::TextTree tree = core::ScanCDFolder(
+        dir.folder() + "disc", [&](std::string_view) { ++reported; }, &leftOut);
+    EXPECT_EQ(shape(tree), "docs\n>manual.txt\ninner\ttab and trailing blank \n中文.txt\n");
+    EXPECT_EQ(leftOut, odd.size() + 3);
+    EXPECT_EQ(reported, odd.size() + 7) << "every entry reached is reported";
+
+    // What is kept is saved and reads back as it was.
+    const auto file = dir.path() / "disc.cdr";
+    platform::SaveTreeText(file, tree);
+    EXPECT_EQ(platform::LoadTreeText(file), tree);
+
+    std::size_t none = 99;
+    core::ScanCDFolder(dir.folder() + "disc/docs/", {}, &none);
+    EXPECT_EQ(none, 1u);
+    for (const char* name : {"ok", "a\tb", "trail "}) EXPECT_TRUE(core::IsListableName(name));
+    for (const std::string& name : odd) EXPECT_FALSE(core::IsListableName(name)) << name;
+    EXPECT_FALSE(core::IsListableName(""));
+}
+
 TEST(CDScan, AMissingRootGivesAnEmptyListing) {
     TempDir dir;
     EXPECT_TRUE(core::ScanCDFolder(dir.folder() + "no-disc").empty());

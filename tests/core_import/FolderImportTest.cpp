@@ -135,8 +135,8 @@ TEST_F(ImportTree, FifosSocketsAndDevicesAreSkippedWithoutOpeningThem) {
 
 TEST_F(ImportTree, NamesThatNeedCareArriveByteForByte) {
     const std::vector<std::string> names = {
-        "it's.txt",     "say \"hi\".txt",  "two  blanks .txt", "line\nbreak.txt",
-        "中文软件.exe", "bad\xff\xfe.bin", "semi;colon.txt",   "percent%_under.txt"};
+        "it's.txt",     "say \"hi\".txt", "two  blanks .txt",  "line\nbreak.txt",
+        "中文软件.exe", "semi;colon.txt", "percent%_under.txt"};
     for (const std::string& name : names) file(name);
     folder("O'Brien \"quoted\"");
 
@@ -149,6 +149,32 @@ TEST_F(ImportTree, NamesThatNeedCareArriveByteForByte) {
         expected.push_back("soft " + name + " in 1 at " + root() + name + " 0K");
     expected.push_back("type O'Brien \"quoted\" under 1 -> 100");
     EXPECT_THAT(sink.log, ElementsAreArray(expected));
+}
+
+// A row whose name or address is not UTF-8 could not be opened, previewed or
+// found by its caption: such files and folders stay out, and are counted.
+TEST_F(ImportTree, NamesThatAreNotUtf8AreLeftOutAndCounted) {
+    file("bad\xff\xfe.bin");
+    file("Caf\xe9.txt");
+    file("good.txt");
+    file("Latin\xe9/inside.txt");
+    file("Latin\xe9/Deeper/more.txt");
+    file("Fine/cut\xe4\xb8.txt");
+    file("Fine/kept.txt");
+    file(".hidden\xff/never.txt");  // hidden: left out as any hidden folder
+    RecordingSink sink;
+    core::ImportCounts counts;
+    std::vector<std::string> progress;
+    core::WalkFolderImport(
+        root(), 7, sink, [&](const std::string& name) { progress.push_back(name); }, &counts);
+    const std::string r = root();
+    EXPECT_THAT(sink.log, ElementsAre("soft good.txt in 7 at " + r + "good.txt 0K",
+                                      "type Fine under 7 -> 100",
+                                      "soft kept.txt in 100 at " + r + "Fine/kept.txt 0K"));
+    EXPECT_THAT(progress, ElementsAre("good.txt", "kept.txt"));
+    EXPECT_EQ(counts.softs, 2);
+    EXPECT_EQ(counts.types, 1);
+    EXPECT_EQ(counts.leftOut, 4);
 }
 
 TEST_F(ImportTree, AFolderThatCannotBeReadStopsTheWalkThere) {
@@ -325,6 +351,27 @@ TEST_F(CatalogueImport, AFolderReadFailureKeepsTheRowsBeforeIt) {
     EXPECT_THAT(softs(), ElementsAre("a.txt|2|" + root() + "a.txt|0|"));
     EXPECT_THAT(types(),
                 ElementsAre("1 Tools/T under 0", "2 Utilities/U under 1", "3 B/B under 2"));
+    expectNoOpenTransaction();
+}
+
+TEST_F(CatalogueImport, LeftOutNamesAreCountedAndAFolderPathThatIsNotUtf8ImportsNothing) {
+    file("ok.txt");
+    file("no\xff.txt");
+    catalogue_test::OpenCatalogue open(db);
+    const core::ImportCounts counts = core::ImportFolder(open.connection, root(), 2, nullptr);
+    EXPECT_EQ(counts.softs, 1);
+    EXPECT_EQ(counts.leftOut, 1);
+    EXPECT_THAT(softs(), ElementsAre("ok.txt|2|" + root() + "ok.txt|0|"));
+
+    file("Dos\xe9/a.txt");
+    try {
+        core::ImportFolder(open.connection, root() + "Dos\xe9/", 2, nullptr);
+        FAIL() << "a folder whose path is not UTF-8 must not be imported";
+    } catch (const core::FolderReadError& e) {
+        EXPECT_THAT(e.what(), testing::HasSubstr("not UTF-8"));
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SoftDetail"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SoftType"), 2);
     expectNoOpenTransaction();
 }
 

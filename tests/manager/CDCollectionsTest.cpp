@@ -10,7 +10,9 @@
 #include <QTextEdit>
 #include <QtTest/QTest>
 
+#include "ClickHelpers.h"
 #include "ManagerFixture.h"
+#include "gui/TextTreeView.h"
 #include "platform/TreeText.h"
 #include "platform/Volume.h"
 #include "support/RecordingWebView.h"
@@ -56,10 +58,36 @@ protected:
         return w;
     }
 
+    // The catalogue node of that text, opening closed branches by their
+    // arrows until it shows.
     QTreeWidgetItem* node(const QString& text) const {
-        const auto found =
-            window->TreeView_CDList->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.first();
+        QTreeWidget* tree = window->TreeView_CDList;
+        for (;;) {
+            const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+            if (!found.isEmpty()) return found.first();
+            QTreeWidgetItem* closed = nullptr;
+            for (QTreeWidgetItemIterator it(tree); *it && !closed; ++it) {
+                if ((*it)->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator &&
+                    !(*it)->isExpanded())
+                    closed = *it;
+            }
+            if (!closed) return nullptr;
+            click_helpers::clickBranchArrow(tree, closed);
+            if (!closed->isExpanded()) return nullptr;
+        }
+    }
+
+    // The whole tree a view holds, as tree text, opened or not (for a view
+    // that is hidden, where nobody can open it).
+    static std::string heldText(QTreeWidget* view) {
+        return platform::FormatTreeText(gui::ShownTextTree(view));
+    }
+
+    // The captions of the disc view with every branch opened.
+    QStringList discCaptions() const {
+        EXPECT_TRUE(window->TreeView_CD->isVisible());
+        click_helpers::openAllBranches(window->TreeView_CD);
+        return treeCaptions(window->TreeView_CD);
     }
 
     void click(QTreeWidgetItem* item, Qt::MouseButton button = Qt::LeftButton) {
@@ -123,7 +151,7 @@ TEST_F(CDCollectionsTest, ScanSaveAndShowADisc) {
 
     click(node("Backup 1"));
     EXPECT_TRUE(w.TreeView_CD->isVisible());
-    EXPECT_EQ(treeCaptions(w.TreeView_CD), QStringList({"docs", "manual.txt"}));
+    EXPECT_EQ(discCaptions(), QStringList({"docs", "manual.txt"}));
     EXPECT_EQ(w.Lbl_SoftType->text(), "CDROM:[Backup 1]");
 
     // A node without a listing empties the view and keeps the caption.
@@ -140,6 +168,95 @@ TEST_F(CDCollectionsTest, ScanSaveAndShowADisc) {
     EXPECT_EQ(
         w.TreeView_CDList->findItems("Backup 1", Qt::MatchExactly | Qt::MatchRecursive).size(), 2);
     EXPECT_TRUE(prompter.allAnswered());
+}
+
+TEST_F(CDCollectionsTest, TheScanGoesDepthFirstAndEndsOnTheLastEntry) {
+    TFrmMain& w = startOnCDTab();
+    // The root's last entry in directory order must be a file that comes
+    // after the folder "docs", so a folder scanned late would show last.
+    std::string last;
+    for (int i = 0; i < 50; ++i) {
+        dir.write("media/disc/file" + std::to_string(i) + ".txt", "x");
+        fs::path lastEntry;
+        for (const auto& entry : fs::directory_iterator(disc)) lastEntry = entry.path();
+        if (lastEntry.filename() != "docs") {
+            last = lastEntry.filename().string();
+            break;
+        }
+    }
+    ASSERT_FALSE(last.empty());
+
+    prompter.expect(Ask::Input, "Depth");
+    discDrive()->trigger();
+    EXPECT_EQ(prompter.count(Ask::Error), 0);
+    EXPECT_EQ(w.statusPanelText(0).toStdString(), "File:" + last);
+}
+
+TEST_F(CDCollectionsTest, NamesTheListingCannotHoldAreLeftOutAndTheRestIsSaved) {
+    TFrmMain& w = startOnCDTab();
+    for (const char* name :
+         {" readme.txt", "\tnotes.txt", "two\nlines.txt", "bad\xff.bin", " old/inside.txt"})
+        dir.write(std::string("media/disc/") + name, "x");
+    dir.write("media/disc/docs/\xe9t\xe9.txt", "x");
+
+    prompter.expect(Ask::Input, "Odd Disc");
+    discDrive()->trigger();
+    EXPECT_EQ(prompter.count(Ask::Error), 0);
+    EXPECT_EQ(dir.read("CDCollects/Odd Disc.cdr"), "docs\r\n\tmanual.txt\r\n");
+    EXPECT_EQ(index(), kShippedIndex + "Odd Disc\r\n");
+    EXPECT_TRUE(w.statusPanelText(0).contains("leaves out 6 entries"))
+        << w.statusPanelText(0).toStdString();
+    EXPECT_EQ(heldText(w.TreeView_CD), "docs\r\n\tmanual.txt\r\n");
+
+    click(node("Odd Disc"));
+    EXPECT_EQ(discCaptions(), QStringList({"docs", "manual.txt"}));
+    EXPECT_EQ(w.Lbl_SoftType->text(), "CDROM:[Odd Disc]");
+}
+
+TEST_F(CDCollectionsTest, ALargeListingMakesABranchsItemsWhenItIsOpened) {
+    std::string listing = "Folder\r\n";
+    for (int i = 0; i < 20000; ++i) listing += "\tfile" + std::to_string(i) + "\r\n";
+    listing += "After\r\n\tinner\r\n\t\tdeepest\r\n";
+    dir.write("CDCollects/Big.cdr", listing);
+    dir.write("CDCollects/index.dat", kShippedIndex + "Big\r\n");
+    TFrmMain& w = startOnCDTab();
+    click(node("Big"));
+    ASSERT_TRUE(w.TreeView_CD->isVisible());
+    ASSERT_EQ(w.TreeView_CD->topLevelItemCount(), 2);
+    QTreeWidgetItem* folder = w.TreeView_CD->topLevelItem(0);
+    EXPECT_EQ(folder->childCount(), 0) << "nothing below a closed branch is made yet";
+
+    click_helpers::clickBranchArrow(w.TreeView_CD, folder);
+    ASSERT_TRUE(folder->isExpanded());
+    ASSERT_EQ(folder->childCount(), 20000);
+    EXPECT_EQ(folder->child(0)->text(0), "file0");
+    EXPECT_EQ(folder->child(19999)->text(0), "file19999");
+    // The opened rows are on view below it.
+    EXPECT_EQ(w.TreeView_CD->itemAt(w.TreeView_CD->visualItemRect(folder).center() +
+                                    QPoint(0, w.TreeView_CD->visualItemRect(folder).height())),
+              folder->child(0));
+    const QStringList all = discCaptions();
+    ASSERT_EQ(all.size(), 20004);
+    EXPECT_EQ(all.mid(20001), QStringList({"After", "inner", "deepest"}));
+}
+
+TEST_F(CDCollectionsTest, SavingTheCatalogueKeepsTheNodesOfBranchesNeverOpened) {
+    dir.write("CDCollects/index.dat",
+              "Software CDs\r\n\tUtilities 2026\r\n\t\tOld disc\r\n\t\t\tPart 1\r\n"
+              "Music CDs\r\n\tJazz\r\n");
+    TFrmMain& w = startOnCDTab();
+    click(node("Utilities 2026"));  // opens "Software CDs" only
+    ASSERT_FALSE(node("Utilities 2026")->isExpanded());
+    prompter.expect(Ask::Input, "New");
+    action("Menu_AddNewCD_ChildCatalog")->trigger();
+    EXPECT_EQ(index(),
+              "Software CDs\r\n\tUtilities 2026\r\n\t\tOld disc\r\n\t\t\tPart 1\r\n"
+              "\t\tNew\r\nMusic CDs\r\n\tJazz\r\n");
+    // The new node comes after the ones read, on view as well.
+    click_helpers::openAllBranches(w.TreeView_CDList);
+    EXPECT_EQ(treeCaptions(w.TreeView_CDList),
+              QStringList({"Software CDs", "Utilities 2026", "Old disc", "Part 1", "New",
+                           "Music CDs", "Jazz"}));
 }
 
 TEST_F(CDCollectionsTest, BadDiscNamesAndAnUnwritableFolderLoseNothing) {
@@ -173,7 +290,7 @@ TEST_F(CDCollectionsTest, BadDiscNamesAndAnUnwritableFolderLoseNothing) {
     EXPECT_EQ(prompter.count(Ask::Error), 1);
     EXPECT_EQ(index(), kShippedIndex);
     EXPECT_EQ(node("Taken"), nullptr);
-    EXPECT_EQ(treeCaptions(w.TreeView_CD), QStringList({"docs", "manual.txt"}));
+    EXPECT_EQ(heldText(w.TreeView_CD), "docs\r\n\tmanual.txt\r\n");
 }
 
 TEST_F(CDCollectionsTest, CatalogueNodesAreAddedDeletedAndSaved) {
@@ -251,6 +368,7 @@ TEST_F(CDCollectionsTest, AnUnreadableCatalogueIsShownAsFarAsReadAndNeverSavedOv
         EXPECT_TRUE(prompter.textsOf(Ask::Error)[0].contains(c.message))
             << prompter.textsOf(Ask::Error)[0].toStdString();
         if (c.content.find('\xE9') == std::string::npos) {
+            click_helpers::openAllBranches(w.TreeView_CDList);
             EXPECT_EQ(treeCaptions(w.TreeView_CDList), QStringList({"One", "Two"}));
         }
         prompter.clear();

@@ -9,6 +9,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QWidget>
 
 namespace click_helpers {
@@ -33,6 +34,30 @@ inline void clickBox(QWidget* box) { click(box, QPoint(6, box->height() / 2)); }
 inline void clickItem(QTreeWidget* tree, QTreeWidgetItem* item) {
     tree->scrollToItem(item);
     click(tree->viewport(), tree->visualItemRect(item).center());
+}
+
+// Clicks the arrow left of an item, which opens or closes its branch without
+// selecting it.
+inline void clickBranchArrow(QTreeWidget* tree, QTreeWidgetItem* item) {
+    tree->scrollToItem(item);
+    const QRect rect = tree->visualItemRect(item);
+    click(tree->viewport(), QPoint(rect.left() - tree->indentation() / 2, rect.center().y()));
+}
+
+// Opens every closed branch of the tree by its arrow, top down, as a person
+// looking at everything would.
+inline void openAllBranches(QTreeWidget* tree) {
+    for (;;) {
+        QTreeWidgetItem* closed = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it && !closed; ++it) {
+            const bool hasBranch = (*it)->childCount() > 0 ||
+                                   (*it)->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+            if (hasBranch && !(*it)->isExpanded()) closed = *it;
+        }
+        if (!closed) return;
+        clickBranchArrow(tree, closed);
+        if (!closed->isExpanded()) return;  // the arrow did not open it
+    }
 }
 
 // Clicks the tab of a page.

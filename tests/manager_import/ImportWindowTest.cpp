@@ -248,6 +248,31 @@ TEST_F(ImportWindowTest, ImportingIntoATopLevelTypeFilesTheFilesDirectlyUnderIt)
     EXPECT_EQ(w.ListViewSoft->rowCount(), 0) << "a top-level type lists no softs";
 }
 
+TEST_F(ImportWindowTest, NamesThatAreNotUtf8StayOutAndTheImportSaysHowMany) {
+    catalogue("englishdb.mdb", kFourAndOne);
+    file("good.txt");
+    file("bad\xff.bin");
+    file("Caf\xe9/inside.txt");
+    file("Docs/r\xe9sum\xe9.doc");
+    file("Docs/kept.txt");
+    TFrmMain& w = start();
+    clickType("Archivers");
+    prompter.expect(Ask::Folder, QString::fromStdString(tree()));
+    prompter.expect(Ask::Message);
+    action("Menu_ImportFromaFile")->trigger();
+
+    EXPECT_EQ(prompter.count(Ask::Error), 0) << texts(Ask::Error).join("|").toStdString();
+    ASSERT_EQ(prompter.count(Ask::Message), 1);
+    EXPECT_TRUE(texts(Ask::Message).front().startsWith("3 files or folders were left out"))
+        << texts(Ask::Message).front().toStdString();
+    // Every row stored is one the manager can use.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SoftDetail"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SoftType"), 6);
+    EXPECT_EQ(listCaptions(), QStringList({"good.txt"}));
+    EXPECT_EQ(treeCaptions(w.TreeSoftType),
+              QStringList({"Utilities", "Archivers", "Docs", "Editors", "Viewers", "Games"}));
+}
+
 // ---------------------------------------------------------------------------
 // Dropped files
 
@@ -342,6 +367,27 @@ TEST_F(ImportWindowTest, ADropWithNoTypeSelectedAsksForOne) {
            {QUrl::fromLocalFile(QString::fromStdString(tree() + "one.txt"))});
     EXPECT_EQ(texts(Ask::ConfirmOk), QStringList({QString::fromStdString(message("Msg_SelNode"))}));
     EXPECT_EQ(prompter.asked().back().messageKind, gui::MessageKind::Information);
+}
+
+TEST_F(ImportWindowTest, ADroppedFileWhoseNameIsNotUtf8IsRefusedWithAMessage) {
+    catalogue("englishdb.mdb", kFourAndOne);
+    const std::string path = dir.write("home/bad\xff name.bin", "x");
+    TFrmMain& w = start();
+    clickType("Archivers");
+    // Should the editor come, it is closed at once and the test fails.
+    auto wait = testing_support::whenModal<TFrmSoftManage>([](TFrmSoftManage* e) { e->close(); });
+    prompter.strict();
+    prompter.expect(Ask::Message);
+    // As a file manager sends it: the name's bytes percent-encoded.
+    dropOn(w.ListViewSoft->currentView()->viewport(),
+           {QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"))});
+    QApplication::processEvents();
+
+    EXPECT_FALSE(wait.came());
+    wait.cancel();
+    ASSERT_EQ(prompter.count(Ask::Message), 1);
+    EXPECT_TRUE(texts(Ask::Message).front().contains("not UTF-8"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SoftDetail"), 0);
 }
 
 struct EditorCase {

@@ -62,6 +62,10 @@ class TreeTextParseTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(TreeTextParseTest, Reads) {
     EXPECT_EQ(shape(platform::ParseTreeText(GetParam().text)), GetParam().shape);
+    // The compact form reads the same tree.
+    platform::FlatTextTree flat;
+    platform::ParseFlatTreeTextInto(GetParam().text, flat);
+    EXPECT_EQ(shape(flat.toTree()), GetParam().shape);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,6 +93,23 @@ TEST(TreeText, LineTwoLevelsDeeperThrowsAndKeepsWhatWasRead) {
     }
     EXPECT_EQ(shape(tree), "A(B)");
     EXPECT_THROW(platform::ParseTreeText("A\n\t\tB\n"), FileError);
+}
+
+TEST(TreeText, TheCompactFormWalksSubtreesAndKeepsWhatWasReadBeforeABadLevel) {
+    platform::FlatTextTree flat;
+    platform::ParseFlatTreeTextInto("A\r\n\tB\r\n\t\tC\r\n\tD\r\nE\n\tF", flat);
+    ASSERT_EQ(flat.size(), 6u);
+    // Top level: A (0) and E (4); A's children B (1) and D (3).
+    EXPECT_EQ(flat.subtreeEnd(0), 4u);
+    EXPECT_EQ(flat.subtreeEnd(1), 3u);
+    EXPECT_EQ(flat.subtreeEnd(4), 6u);
+    EXPECT_EQ(flat.text(3), "D");
+    EXPECT_EQ(flat.text(5), "F");
+    EXPECT_FALSE(flat.hasChildren(2));
+    EXPECT_EQ(shape(flat.toTree(1, 4)), "B(C),D");
+
+    EXPECT_THROW(platform::ParseFlatTreeTextInto("A\n\tB\n\t\t\tDeep\nC\n", flat), FileError);
+    EXPECT_EQ(shape(flat.toTree()), "A(B)");
 }
 
 TEST(TreeText, LoadErrorsNameTheFile) {
