@@ -35,6 +35,14 @@ inline void clickItem(QTreeWidget* tree, QTreeWidgetItem* item) {
     click(tree->viewport(), tree->visualItemRect(item).center());
 }
 
+// Clicks the arrow that opens or closes an item's branch: the indentation
+// just left of the item's rectangle.
+inline void clickBranchArrow(QTreeWidget* tree, QTreeWidgetItem* item) {
+    tree->scrollToItem(item);
+    const QRect rect = tree->visualItemRect(item);
+    click(tree->viewport(), QPoint(rect.left() - tree->indentation() / 2, rect.center().y()));
+}
+
 // Clicks the tab of a page.
 inline void clickTab(QTabWidget* tabs, QWidget* page) {
     QTabBar* bar = tabs->tabBar();
