@@ -26,10 +26,13 @@ constexpr const char* kSoftsOfTypeQuery =
 constexpr const char* kAllSoftsQuery =
     "SELECT SoftID, SoftName, SoftChildID FROM SoftDetail "
     "WHERE typeof(SoftChildID) = 'integer' ORDER BY SoftID";
-// The types that hold a soft the tree can show, from the index alone.
+// The types that hold a soft the tree can show, ascending: one probe of
+// the index on SoftChildID per type, far less work than reading the index
+// whole.
 constexpr const char* kTypesWithSoftsQuery =
-    "SELECT DISTINCT SoftChildID FROM SoftDetail WHERE typeof(SoftChildID) = 'integer' "
-    "AND SoftID BETWEEN -2147483648 AND 2147483647 ORDER BY SoftChildID";
+    "SELECT TypeID FROM SoftType WHERE EXISTS (SELECT 1 FROM SoftDetail "
+    "WHERE SoftChildID = SoftType.TypeID AND SoftID BETWEEN -2147483648 AND 2147483647) "
+    "ORDER BY TypeID";
 
 // Brackets a rebuild so a view can suspend painting, also when it fails.
 class UpdateScope {
@@ -164,7 +167,7 @@ std::vector<std::int32_t> typesWithSofts(platform::DataSet& data) {
     const int n = data.RecordCount();
     types.reserve(static_cast<std::size_t>(n));
     for (int row = 0; row < n; ++row) {
-        if (const auto typeId = toKey(data.FieldAsInteger("SoftChildID"))) types.push_back(*typeId);
+        if (const auto typeId = toKey(data.FieldAsInteger("TypeID"))) types.push_back(*typeId);
         data.Next();
     }
     return types;
