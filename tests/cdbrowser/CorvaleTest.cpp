@@ -21,6 +21,7 @@
 #include "support/RecordingShell.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
+#include "support/TreeChain.h"
 
 namespace {
 
@@ -217,15 +218,8 @@ TEST(Corvale, DeeplyNestedTypesShowTheirFirstThousandLevels) {
                   "('at 1001', 1001);");
     TFrmSingleMain& form = disc.open();
     EXPECT_EQ(disc.prompter.count(Ask::Error), 0);
-    ASSERT_EQ(form.TreeSoftType->topLevelItemCount(), 1);
-    QTreeWidgetItem* item = form.TreeSoftType->topLevelItem(0);
-    int levels = 1;
-    while (item->childCount() > 0) {
-        ASSERT_EQ(item->childCount(), 1);
-        item = item->child(0);
-        ++levels;
-    }
-    EXPECT_EQ(levels, 1000);
+    const auto [levels, item] = testing_support::followChain(form.TreeSoftType);
+    ASSERT_EQ(levels, 1000);
     EXPECT_EQ(item->text(0), "[L1000]");
 
     // The whole branch opened with '*', the deepest type's soft with it.

@@ -3,6 +3,7 @@
 // branch and closes, all without running out of call stack.
 
 #include "SoftListFixture.h"
+#include "support/TreeChain.h"
 
 namespace manager_tests {
 namespace {
@@ -25,17 +26,12 @@ TEST_F(SoftListTest, DeeplyNestedTypesShowTheirFirstThousandLevelsAndGoAsOneBran
 
     // The saved selection (the first node) is selected and opened with
     // everything below it.
-    QTreeWidgetItem* item = w.TreeSoftType->topLevelItem(0);
-    EXPECT_TRUE(item->isSelected());
-    int levels = 1;
-    while (item->childCount() > 0) {
-        ASSERT_EQ(item->childCount(), 1);
-        EXPECT_TRUE(item->isExpanded());
-        item = item->child(0);
-        ++levels;
-    }
-    EXPECT_EQ(levels, 1000);
+    EXPECT_TRUE(w.TreeSoftType->topLevelItem(0)->isSelected());
+    const auto [levels, item] = testing_support::followChain(w.TreeSoftType);
+    ASSERT_EQ(levels, 1000);
     EXPECT_EQ(item->text(0), "L1000");
+    for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
+        EXPECT_TRUE(up->isExpanded()) << up->text(0).toStdString();
 
     // Deleting the top type takes every type of the chain, shown or not.
     clickType("L1");

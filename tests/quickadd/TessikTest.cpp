@@ -17,6 +17,7 @@
 #include "quickadd/FormSingleTessik.h"
 #include "support/CatalogueFixture.h"
 #include "support/DialogDriver.h"
+#include "support/TreeChain.h"
 
 namespace quickadd_tests {
 namespace {
@@ -389,14 +390,8 @@ TEST_F(TessikTest, DeeplyNestedTypesShowTheirFirstThousandLevels) {
     ASSERT_EQ(p.TreeSoftType->topLevelItemCount(), 1);
     EXPECT_EQ(gui::totalItemCount(p.TreeSoftType), 1000);
 
-    QTreeWidgetItem* item = p.TreeSoftType->topLevelItem(0);
-    int levels = 1;
-    while (item->childCount() > 0) {
-        ASSERT_EQ(item->childCount(), 1);
-        item = item->child(0);
-        ++levels;
-    }
-    EXPECT_EQ(levels, 1000);
+    const auto [levels, item] = testing_support::followChain(p.TreeSoftType);
+    ASSERT_EQ(levels, 1000);
     EXPECT_EQ(item->text(0), "L1000");
 
     // The whole branch opened with '*' and a type below the top confirmed.
