@@ -14,9 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/ConstValue.h"
 #include "core/SoftTreeNode.h"
@@ -175,6 +177,35 @@ private:
     sqlite3_stmt* type_ = nullptr;
     sqlite3_stmt* soft_ = nullptr;
 };
+
+// A catalogue shaped like a user's, of types types and 10 softs a type on
+// average: a few hundred top-level types, the rest two or three levels deep,
+// softs spread at random over the types. The same sizes give the same file.
+inline void writeSizedCatalogue(const std::string& path, int types) {
+    CatalogueWriter db(path);
+    std::mt19937 random(20261214);
+    std::vector<int> shallow;
+    for (int id = 1; id <= types; ++id) {
+        const bool top = shallow.empty() || (id <= 3000 && random() % 10 < 1);
+        const int father = top ? 0 : shallow[random() % shallow.size()];
+        if (father == 0 || shallow.size() < static_cast<std::size_t>(types) / 3)
+            shallow.push_back(id);
+        db.addType(0, "Kind " + std::to_string(id), "What this kind holds", father);
+    }
+    for (int id = 1; id <= 10 * types; ++id) {
+        SoftRow row;
+        row.name = "Program " + std::to_string(id);
+        row.type = 1 + static_cast<int>(random() % static_cast<unsigned>(types));
+        row.intro = "A program that does something useful.\r\nSecond line.";
+        row.address = "samples/program" + std::to_string(id) + ".zip";
+        row.size = static_cast<int>(random() % 100000);
+        row.version = "1.0.2";
+        row.author = "Some Author";
+        row.homePage = "http://www.example.com/";
+        db.addSoft(row);
+    }
+    db.commit();
+}
 
 // A connection and a data set on a catalogue file.
 struct OpenCatalogue {

@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -85,6 +86,10 @@ TFrmSingleMain::TFrmSingleMain(gui::Prompter& prompter, gui::Shell& shell,
 }
 
 TFrmSingleMain::~TFrmSingleMain() {
+    // The items go one at a time, whatever the depth of the tree, and no
+    // handler runs for the emptied selection.
+    const QSignalBlocker quiet(TreeSoftType);
+    gui::deleteAllItems(TreeSoftType);
     RsNode.Close();
     ADOConnection1.Close();
 }
@@ -168,6 +173,7 @@ void TFrmSingleMain::createComponents() {
     // the view makes its first item current on focus without selecting it.
     connect(TreeSoftType, &QTreeWidget::itemSelectionChanged, this,
             &TFrmSingleMain::TreeSoftTypeChange);
+    connect(TreeSoftType, &QTreeWidget::itemExpanded, this, &TFrmSingleMain::TreeSoftTypeExpanded);
 }
 
 void TFrmSingleMain::run(const std::function<void()>& action) {
@@ -206,6 +212,9 @@ void TFrmSingleMain::doFormShow() {
     treeAdapter_ = std::make_unique<gui::TreeAdapter>(TreeSoftType);
     // Captions can be edited in place; the edit changes only what is shown.
     treeAdapter_->setExtraItemFlags(Qt::ItemIsEditable);
+    // A type's softs are read when it is first opened, so the start costs
+    // what the types cost.
+    treeAdapter_->setDeferSofts(true);
     core::ReloadTypeTree({*treeAdapter_, *FTypeNodes, core::TreeStyle::CdBrowser, &RsNode});
 
     const platform::ProfileFile ini(FAppDir + "soft.ini");
@@ -235,12 +244,15 @@ void TFrmSingleMain::TreeSoftTypeChange() {
 void TFrmSingleMain::doTreeSoftTypeChange() {
     const QList<QTreeWidgetItem*> selected = TreeSoftType->selectedItems();
     QTreeWidgetItem* item = selected.isEmpty() ? nullptr : selected.first();
-    if (item) item->setExpanded(true);  // auto-expand
-    const core::TNodeData* data = gui::nodeData(item);
     // What was shown belongs to the node selected before; when this soft's
     // row cannot be read, the open area must not open the other soft's file.
     Label1->clear();
     label3Hint_.clear();
+    if (item) {
+        loadSofts(item);
+        item->setExpanded(true);  // auto-expand
+    }
+    const core::TNodeData* data = gui::nodeData(item);
     if (!data || data->SoftID == 0) return;
     // The data set is closed again even when reading the row fails.
     platform::CloseOnExit closer{RsNode};
@@ -252,6 +264,14 @@ void TFrmSingleMain::doTreeSoftTypeChange() {
     const std::string address = RsNode.FieldAsString("SoftAddress");
     Label1->setText(fromStd(intro));
     label3Hint_ = fromStd(core::GetRelativePath(address, FRootDir));
+}
+
+void TFrmSingleMain::TreeSoftTypeExpanded(QTreeWidgetItem* item) {
+    run([this, item] { loadSofts(item); });
+}
+
+void TFrmSingleMain::loadSofts(QTreeWidgetItem* item) {
+    if (treeAdapter_) treeAdapter_->LoadDeferredSofts(item, RsNode);
 }
 
 // ---- open area -----------------------------------------------------------

@@ -51,6 +51,8 @@ public:
     // Event handlers. Each runs inside the error guard.
     void FormShow();
     void TreeSoftTypeChange();
+    // A type opened for the first time gets its softs.
+    void TreeSoftTypeExpanded(QTreeWidgetItem* item);
     void Label3Click();
     void LblHomePageMouseEnter();
     void LblHomePageMouseLeave();
@@ -78,6 +80,7 @@ private:
     void createComponents();
     void doFormShow();
     void doTreeSoftTypeChange();
+    void loadSofts(QTreeWidgetItem* item);
     void centreOnScreen();
     // An existing regular file named by the kept path, resolved against the
     // program folder when relative; empty when there is none.

@@ -15,7 +15,10 @@ namespace core {
 namespace {
 
 constexpr const char* kLoadTypesQuery = "SELECT * FROM SoftType ORDER BY TypeID DESC";
-constexpr const char* kSoftsOfTypeQuery = "SELECT * FROM SoftDetail WHERE SoftChildID = ?";
+// The order of the index on SoftChildID, spelled out; only what a soft node
+// shows is read.
+constexpr const char* kSoftsOfTypeQuery =
+    "SELECT SoftID, SoftName FROM SoftDetail WHERE SoftChildID = ? ORDER BY SoftID";
 // Every soft in one pass over the table, in key order: the order in which
 // the query of one type returns its softs (the order of its index). A row
 // whose SoftChildID is no whole number matches no type's query and is left
@@ -23,6 +26,13 @@ constexpr const char* kSoftsOfTypeQuery = "SELECT * FROM SoftDetail WHERE SoftCh
 constexpr const char* kAllSoftsQuery =
     "SELECT SoftID, SoftName, SoftChildID FROM SoftDetail "
     "WHERE typeof(SoftChildID) = 'integer' ORDER BY SoftID";
+// The types that hold a soft the tree can show, ascending: one probe of
+// the index on SoftChildID per type, far less work than reading the index
+// whole.
+constexpr const char* kTypesWithSoftsQuery =
+    "SELECT TypeID FROM SoftType WHERE EXISTS (SELECT 1 FROM SoftDetail "
+    "WHERE SoftChildID = SoftType.TypeID AND SoftID BETWEEN -2147483648 AND 2147483647) "
+    "ORDER BY TypeID";
 
 // Brackets a rebuild so a view can suspend painting, also when it fails.
 class UpdateScope {
@@ -147,6 +157,22 @@ private:
     std::vector<Group> groups_;  // ascending typeId
 };
 
+// The keys of the types that hold softs, ascending.
+std::vector<std::int32_t> typesWithSofts(platform::DataSet& data) {
+    std::vector<std::int32_t> types;
+    data.Close();
+    data.SetCommandText(kTypesWithSoftsQuery);
+    data.Open();
+    platform::CloseOnExit closeScope{data};
+    const int n = data.RecordCount();
+    types.reserve(static_cast<std::size_t>(n));
+    for (int row = 0; row < n; ++row) {
+        if (const auto typeId = toKey(data.FieldAsInteger("TypeID"))) types.push_back(*typeId);
+        data.Next();
+    }
+    return types;
+}
+
 // Each soft was put first under its type, so they show in the reverse of
 // the query's order.
 void appendSofts(const TypeTreeContext& ctx, TypeTree::Node node, SoftsByType::Range softs) {
@@ -212,9 +238,16 @@ void buildTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node
         throw platform::Error("The type cache is damaged: its lists differ in length.");
     }
     if (n == 0) return;
-    // The CD browser's softs, all read in one query before the first node.
+    // The CD browser's softs, all read in one query before the first node;
+    // for a tree that reads them itself, only which types have any.
     std::optional<SoftsByType> softs;
-    if (ctx.style == TreeStyle::CdBrowser) softs.emplace(requireData(ctx));
+    std::vector<std::int32_t> deferred;
+    const bool defer = ctx.style == TreeStyle::CdBrowser && ctx.tree.DefersSofts();
+    if (defer) {
+        deferred = typesWithSofts(requireData(ctx));
+    } else if (ctx.style == TreeStyle::CdBrowser) {
+        softs.emplace(requireData(ctx));
+    }
 
     std::vector<std::int32_t> ids(n);
     std::vector<std::int32_t> fathers(n);
@@ -281,11 +314,13 @@ void buildTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node
     }
 
     // The order of the nodes: depth first, each type before its sub-types,
-    // siblings in ascending key order. Worked out on the keys alone.
+    // siblings in ascending key order, no deeper than kMaxTreeDepth levels.
+    // Worked out on the keys alone.
     constexpr std::uint32_t kOuterParent = UINT32_MAX;
     struct Visit {
         std::uint32_t index;
         std::uint32_t parentVisit;  // position in visits, or kOuterParent
+        std::uint32_t level;        // 1 at the top of this build
     };
     std::vector<Visit> visits;
     visits.reserve(n);
@@ -293,16 +328,17 @@ void buildTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node
         std::vector<Visit> stack;
         stack.reserve(roots.size());
         for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
-            stack.push_back({*it, kOuterParent});
+            stack.push_back({*it, kOuterParent, 1});
         }
         while (!stack.empty()) {
             const Visit item = stack.back();
             stack.pop_back();
             const auto position = static_cast<std::uint32_t>(visits.size());
             visits.push_back(item);
+            if (item.level >= static_cast<std::uint32_t>(kMaxTreeDepth)) continue;
             const std::uint32_t i = item.index;
             for (std::uint32_t c = childStart[i + 1]; c > childStart[i]; --c) {
-                stack.push_back({children[c - 1], position});
+                stack.push_back({children[c - 1], position, item.level + 1});
             }
         }
     }
@@ -351,6 +387,9 @@ void buildTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node
         // A type's softs stand above its sub-types, which come later in
         // the visit order.
         if (softs) appendSofts(ctx, node, softs->of(id));
+        if (defer && std::binary_search(deferred.begin(), deferred.end(), id)) {
+            ctx.tree.MarkSoftsDeferred(node);
+        }
     }
 }
 
@@ -398,29 +437,31 @@ void BuildTypeTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::
     buildTree(ctx, fatherId, parent);
 }
 
-void AppendSoftNodes(const TypeTreeContext& ctx, TypeTree::Node node, std::int32_t typeId) {
-    platform::DataSet& data = requireData(ctx);
-    std::vector<std::pair<std::int32_t, std::string>> softs;
-    {
-        data.Close();
-        data.SetCommandText(kSoftsOfTypeQuery, {std::int64_t{typeId}});
-        data.Open();
-        platform::CloseOnExit closeScope{data};
-        const int n = data.RecordCount();
-        softs.reserve(static_cast<std::size_t>(n));
-        for (int row = 0; row < n; ++row) {
-            // A soft whose key does not fit the record is left out.
-            if (const auto softId = toKey(data.FieldAsInteger("SoftID"))) {
-                softs.emplace_back(*softId, data.FieldAsString("SoftName"));
-            }
-            data.Next();
+std::vector<SoftNodeEntry> ReadSoftsOfType(platform::DataSet& data, std::int32_t typeId) {
+    std::vector<SoftNodeEntry> softs;
+    data.Close();
+    data.SetCommandText(kSoftsOfTypeQuery, {std::int64_t{typeId}});
+    data.Open();
+    platform::CloseOnExit closeScope{data};
+    const int n = data.RecordCount();
+    softs.reserve(static_cast<std::size_t>(n));
+    for (int row = 0; row < n; ++row) {
+        // A soft whose key does not fit the record is left out.
+        if (const auto softId = toKey(data.FieldAsInteger("SoftID"))) {
+            softs.push_back({*softId, data.FieldAsString("SoftName")});
         }
+        data.Next();
     }
     // Each soft was put first under its type.
-    for (auto it = softs.rbegin(); it != softs.rend(); ++it) {
+    std::reverse(softs.begin(), softs.end());
+    return softs;
+}
+
+void AppendSoftNodes(const TypeTreeContext& ctx, TypeTree::Node node, std::int32_t typeId) {
+    for (SoftNodeEntry& soft : ReadSoftsOfType(requireData(ctx), typeId)) {
         auto record = std::make_unique<TNodeData>();
-        record->SoftID = it->first;
-        ctx.tree.AppendChild(node, it->second, std::move(record));
+        record->SoftID = soft.softId;
+        ctx.tree.AppendChild(node, soft.name, std::move(record));
     }
 }
 

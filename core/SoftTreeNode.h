@@ -54,6 +54,12 @@ public:
     // Brackets a whole rebuild so a view can suspend painting.
     virtual void BeginUpdate() {}
     virtual void EndUpdate() {}
+    // CD browser style: a tree that reads a type's softs itself when the
+    // type is first opened (through ReadSoftsOfType) answers true. The
+    // builder then appends no soft nodes and marks each type that has softs
+    // instead, so the view can show it as one that opens.
+    virtual bool DefersSofts() const { return false; }
+    virtual void MarkSoftsDeferred(Node /*node*/) {}
 };
 
 enum class TreeStyle {
@@ -61,6 +67,12 @@ enum class TreeStyle {
     Picker,     // same pictures, no image list
     CdBrowser,  // "[" + name + "]" captions, softs under each type
 };
+
+// The deepest level a tree shows, counted from 1 at the level it is built
+// at: far deeper than any real catalogue nests, and shallow enough for the
+// views' own walks over their items. Types below it are left out, with their
+// softs, as if their parent were missing.
+inline constexpr int kMaxTreeDepth = 1000;
 
 inline constexpr int kImageTopType = 3;
 inline constexpr int kImageTopTypeSelected = 18;
@@ -91,12 +103,23 @@ void LoadSoftTypes(TSoftTypeNode& cache, platform::DataSet& data);
 // fatherId (a parent that is gone, or a circle) are not shown, and neither
 // is a row whose TypeID or FatherID does not fit a 32-bit key, nor anything
 // below it. The work grows linearly with the number of types, and any depth
-// is fine.
+// is fine, though only kMaxTreeDepth levels are shown.
 void BuildTypeTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node parent);
 
+// One soft node of the CD browser: its key and caption.
+struct SoftNodeEntry {
+    std::int32_t softId;
+    std::string name;
+};
+
+// The softs of one type in the order they show below its node: the reverse
+// of the order its query returns them, which is ascending SoftID. Only the
+// key and the name are read. A soft whose SoftID does not fit a 32-bit key
+// is left out. Closes the data set.
+std::vector<SoftNodeEntry> ReadSoftsOfType(platform::DataSet& data, std::int32_t typeId);
+
 // CD browser style: appends the softs of one type below its node, in the
-// reverse of the order the query returns them. A soft whose SoftID does not
-// fit a 32-bit key is left out.
+// order ReadSoftsOfType gives.
 void AppendSoftNodes(const TypeTreeContext& ctx, TypeTree::Node node, std::int32_t typeId);
 
 // Clears the tree, reloads the cache and builds the tree from the top level.

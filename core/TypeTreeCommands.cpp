@@ -1,5 +1,6 @@
 #include "core/TypeTreeCommands.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "core/SoftStatements.h"
@@ -8,28 +9,53 @@ namespace core {
 
 namespace {
 
-void deleteBranch(platform::Connection& connection, platform::DataSet& data, std::int32_t typeId,
-                  const SoftsDeleted& softsDeleted) {
-    Run(connection, DeleteSoftsOfTypeStatement(typeId));
-    if (softsDeleted) softsDeleted(typeId);
-
-    // All child keys first: going down reuses the data set.
+// The child keys of a type, read before going down: going down reuses the
+// data set.
+std::vector<std::int32_t> childTypes(platform::DataSet& data, std::int32_t typeId) {
     std::vector<std::int32_t> children;
-    {
-        platform::CloseOnExit close{data};
-        Open(data, ChildTypesQuery(typeId));
-        if (!data.Eof()) {
-            const int count = data.RecordCount();
-            children.reserve(static_cast<std::size_t>(count));
-            for (int i = 0; i < count; ++i) {
-                children.push_back(static_cast<std::int32_t>(data.FieldValueInteger("TypeID")));
-                data.Next();
-            }
+    platform::CloseOnExit close{data};
+    Open(data, ChildTypesQuery(typeId));
+    if (!data.Eof()) {
+        const int count = data.RecordCount();
+        children.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            children.push_back(static_cast<std::int32_t>(data.FieldValueInteger("TypeID")));
+            data.Next();
         }
     }
-    for (const std::int32_t child : children) deleteBranch(connection, data, child, softsDeleted);
+    return children;
+}
 
-    Run(connection, DeleteTypeStatement(typeId));
+// Depth first with a stack of its own, so a branch of any depth is deleted
+// without running out of call stack: each type's softs when the walk comes
+// to it, then its sub-types one after another, then the type. A type met
+// a second time (keys in a circle) is not gone into again.
+void deleteBranch(platform::Connection& connection, platform::DataSet& data, std::int32_t typeId,
+                  const SoftsDeleted& softsDeleted) {
+    struct Pending {
+        std::int32_t typeId;
+        std::vector<std::int32_t> children;
+        std::size_t next = 0;
+    };
+    std::vector<Pending> walk;
+    std::unordered_set<std::int32_t> met;
+    const auto enter = [&](std::int32_t type) {
+        met.insert(type);
+        Run(connection, DeleteSoftsOfTypeStatement(type));
+        if (softsDeleted) softsDeleted(type);
+        walk.push_back({type, childTypes(data, type)});
+    };
+    enter(typeId);
+    while (!walk.empty()) {
+        Pending& current = walk.back();
+        if (current.next < current.children.size()) {
+            const std::int32_t child = current.children[current.next++];
+            if (!met.contains(child)) enter(child);
+        } else {
+            Run(connection, DeleteTypeStatement(current.typeId));
+            walk.pop_back();
+        }
+    }
 }
 
 // After a failure: keeps what was done before it. Where the database has

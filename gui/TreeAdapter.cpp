@@ -3,6 +3,9 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <utility>
+#include <vector>
+
+#include "platform/Database.h"
 
 namespace gui {
 
@@ -12,6 +15,14 @@ TypeTreeItem::TypeTreeItem(std::unique_ptr<core::TNodeData> data)
 void TypeTreeItem::setImageIndexes(int image, int selected) {
     imageIndex_ = image;
     selectedIndex_ = selected;
+}
+
+void TypeTreeItem::setSoftsDeferred(bool deferred) {
+    softsDeferred_ = deferred;
+    // Until its softs are read, such a type shows that it opens even when
+    // it has no sub-types.
+    setChildIndicatorPolicy(deferred ? QTreeWidgetItem::ShowIndicator
+                                     : QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
 
 core::TNodeData* nodeData(QTreeWidgetItem* item) {
@@ -43,22 +54,67 @@ int totalItemCount(const QTreeWidget* tree) {
     return count;
 }
 
+void expandWithDescendants(QTreeWidgetItem* item) {
+    if (!item) return;
+    std::vector<QTreeWidgetItem*> stack{item};
+    while (!stack.empty()) {
+        QTreeWidgetItem* next = stack.back();
+        stack.pop_back();
+        next->setExpanded(true);
+        for (int i = next->childCount(); i-- > 0;) stack.push_back(next->child(i));
+    }
+}
+
+namespace {
+
+// Frees items that belong to no tree, each once it holds no children any
+// more. A child is taken from the front of its parent's list, which costs
+// nothing to find and to remove, so the work grows with the number of items.
+void deleteDetached(const QList<QTreeWidgetItem*>& items) {
+    for (QTreeWidgetItem* top : items) {
+        std::vector<QTreeWidgetItem*> path{top};
+        while (!path.empty()) {
+            QTreeWidgetItem* item = path.back();
+            if (item->childCount() > 0) {
+                path.push_back(item->child(0));
+            } else {
+                path.pop_back();
+                delete item;  // leaves its parent's list
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void deleteAllItems(QTreeWidget* tree) {
+    if (!tree) return;
+    // As QTreeWidget::clear does: the selection goes first, with its signals.
+    tree->selectionModel()->clear();
+    deleteDetached(tree->invisibleRootItem()->takeChildren());
+}
+
 TreeAdapter::TreeAdapter(QTreeWidget* tree, IconSource icons)
     : tree_(tree), icons_(std::move(icons)) {}
 
-TreeAdapter::~TreeAdapter() { qDeleteAll(pending_); }
+TreeAdapter::~TreeAdapter() { deleteDetached(std::exchange(pending_, {})); }
 
 void TreeAdapter::Clear() {
-    qDeleteAll(pending_);
-    pending_.clear();
-    tree_->clear();
+    deleteDetached(std::exchange(pending_, {}));
+    deleteAllItems(tree_);
+}
+
+TypeTreeItem* TreeAdapter::newItem(const std::string& caption,
+                                   std::unique_ptr<core::TNodeData> data) const {
+    auto* item = new TypeTreeItem(std::move(data));
+    item->setText(0, QString::fromStdString(caption));
+    if (extraFlags_) item->setFlags(item->flags() | extraFlags_);
+    return item;
 }
 
 core::TypeTree::Node TreeAdapter::AppendChild(Node parent, const std::string& caption,
                                               std::unique_ptr<core::TNodeData> data) {
-    auto* item = new TypeTreeItem(std::move(data));
-    item->setText(0, QString::fromStdString(caption));
-    if (extraFlags_) item->setFlags(item->flags() | extraFlags_);
+    TypeTreeItem* item = newItem(caption, std::move(data));
     if (parent)
         static_cast<QTreeWidgetItem*>(parent)->addChild(item);
     else if (updateDepth_ > 0)
@@ -73,14 +129,41 @@ void TreeAdapter::SetImageIndex(Node node, int imageIndex, int selectedIndex) {
     if (!item) return;
     item->setImageIndexes(imageIndex, selectedIndex);
     if (!icons_) return;
-    QIcon icon;
-    const QIcon normal = icons_(imageIndex);
-    const QIcon selected = icons_(selectedIndex);
-    for (const QSize& size : normal.availableSizes())
-        icon.addPixmap(normal.pixmap(size), QIcon::Normal);
-    for (const QSize& size : selected.availableSizes())
-        icon.addPixmap(selected.pixmap(size), QIcon::Selected);
-    item->setIcon(0, icon.isNull() ? normal : icon);
+    const QPair<int, int> key(imageIndex, selectedIndex);
+    auto composed = composedIcons_.constFind(key);
+    if (composed == composedIcons_.constEnd()) {
+        QIcon icon;
+        const QIcon normal = icons_(imageIndex);
+        const QIcon selected = icons_(selectedIndex);
+        for (const QSize& size : normal.availableSizes())
+            icon.addPixmap(normal.pixmap(size), QIcon::Normal);
+        for (const QSize& size : selected.availableSizes())
+            icon.addPixmap(selected.pixmap(size), QIcon::Selected);
+        composed = composedIcons_.insert(key, icon.isNull() ? normal : icon);
+    }
+    item->setIcon(0, *composed);
+}
+
+void TreeAdapter::MarkSoftsDeferred(Node node) {
+    if (auto* item = dynamic_cast<TypeTreeItem*>(static_cast<QTreeWidgetItem*>(node)))
+        item->setSoftsDeferred(true);
+}
+
+bool TreeAdapter::LoadDeferredSofts(QTreeWidgetItem* item, platform::DataSet& data) {
+    auto* type = dynamic_cast<TypeTreeItem*>(item);
+    if (!type || !type->softsDeferred() || !type->data()) return false;
+    const std::vector<core::SoftNodeEntry> softs =
+        core::ReadSoftsOfType(data, type->data()->TypeID);
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(softs.size()));
+    for (const core::SoftNodeEntry& soft : softs) {
+        auto record = std::make_unique<core::TNodeData>();
+        record->SoftID = soft.softId;
+        items.append(newItem(soft.name, std::move(record)));
+    }
+    type->setSoftsDeferred(false);
+    type->insertChildren(0, items);
+    return true;
 }
 
 void TreeAdapter::BeginUpdate() {

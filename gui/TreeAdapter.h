@@ -2,6 +2,8 @@
 
 // The core's tree interface on a QTreeWidget. Every item owns its record.
 
+#include <QHash>
+#include <QIcon>
 #include <QTreeWidgetItem>
 #include <functional>
 #include <memory>
@@ -9,6 +11,10 @@
 #include "core/SoftTreeNode.h"
 
 class QTreeWidget;
+
+namespace platform {
+class DataSet;
+}
 
 namespace gui {
 
@@ -21,11 +27,15 @@ public:
     int imageIndex() const { return imageIndex_; }
     int selectedIndex() const { return selectedIndex_; }
     void setImageIndexes(int image, int selected);
+    // A CD browser type whose softs are read when it is first opened.
+    bool softsDeferred() const { return softsDeferred_; }
+    void setSoftsDeferred(bool deferred);
 
 private:
     std::unique_ptr<core::TNodeData> data_;
     int imageIndex_ = -1;
     int selectedIndex_ = -1;
+    bool softsDeferred_ = false;
 };
 
 // The record of an item built by the adapter; nullptr for other items.
@@ -38,6 +48,11 @@ int absoluteIndex(const QTreeWidget* tree, const QTreeWidgetItem* item);
 QTreeWidgetItem* itemAtAbsoluteIndex(const QTreeWidget* tree, int index);
 // The number of items in the whole tree.
 int totalItemCount(const QTreeWidget* tree);
+// Expands an item and every item below it.
+void expandWithDescendants(QTreeWidgetItem* item);
+// Removes every item of a tree and frees them one at a time, so freeing a
+// deep branch never nests one item's destruction in another's.
+void deleteAllItems(QTreeWidget* tree);
 
 class TreeAdapter : public core::TypeTree {
 public:
@@ -51,6 +66,12 @@ public:
 
     // Flags every new item gets besides the usual ones.
     void setExtraItemFlags(Qt::ItemFlags flags) { extraFlags_ = flags; }
+    // CD browser: a type's softs are read when the type is first opened or
+    // selected (LoadDeferredSofts), not when the tree is built.
+    void setDeferSofts(bool defer) { deferSofts_ = defer; }
+    // Puts the softs of a type marked by the builder above its sub-types,
+    // once; true when it read them.
+    bool LoadDeferredSofts(QTreeWidgetItem* item, platform::DataSet& data);
 
     void Clear() override;
     Node AppendChild(Node parent, const std::string& caption,
@@ -58,14 +79,21 @@ public:
     void SetImageIndex(Node node, int imageIndex, int selectedIndex) override;
     void BeginUpdate() override;
     void EndUpdate() override;
+    bool DefersSofts() const override { return deferSofts_; }
+    void MarkSoftsDeferred(Node node) override;
 
 private:
     // Puts the top-level items made during an update into the tree.
     void attachPending();
+    TypeTreeItem* newItem(const std::string& caption, std::unique_ptr<core::TNodeData> data) const;
 
     QTreeWidget* tree_;
     IconSource icons_;
+    // Each pair of pictures (normal, selected) composed once and shared by
+    // every item that shows it.
+    QHash<QPair<int, int>, QIcon> composedIcons_;
     Qt::ItemFlags extraFlags_;
+    bool deferSofts_ = false;
     int updateDepth_ = 0;
     // During an update, new top-level items and everything below them are
     // built outside the tree and put in at its end in one step: a tree

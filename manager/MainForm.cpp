@@ -279,11 +279,6 @@ void setTextColour(QWidget* widget, const QColor& colour) {
     widget->setPalette(p);
 }
 
-void expandWithDescendants(QTreeWidgetItem* item) {
-    item->setExpanded(true);
-    for (int i = 0; i < item->childCount(); ++i) expandWithDescendants(item->child(i));
-}
-
 // A status bar panel of a designed width that still lets the window shrink.
 class StatusPanel : public QLabel {
 public:
@@ -344,6 +339,10 @@ TFrmMain::TFrmMain(const std::string& appDir, gui::Prompter& prompter, gui::Shel
 
 TFrmMain::~TFrmMain() {
     if (FrmMain == this) FrmMain = nullptr;
+    // The type tree's items go one at a time, whatever its depth, and no
+    // handler runs for the emptied selection.
+    const QSignalBlocker quiet(TreeSoftType);
+    gui::deleteAllItems(TreeSoftType);
 }
 
 bool TFrmMain::guard(const std::function<void()>& action) {
@@ -901,7 +900,7 @@ void TFrmMain::RestoreTreeSelection() {
     if (index < 0 || index >= gui::totalItemCount(TreeSoftType)) return;
     QTreeWidgetItem* item = gui::itemAtAbsoluteIndex(TreeSoftType, index);
     if (!item) return;
-    expandWithDescendants(item);
+    gui::expandWithDescendants(item);
     for (QTreeWidgetItem* up = item->parent(); up; up = up->parent()) up->setExpanded(true);
     TreeSoftType->setCurrentItem(item);
     TreeSoftType->scrollToItem(item);

@@ -18,11 +18,6 @@ namespace {
 
 constexpr const char* kEditTypeFailed = "Something wrong when edit the data in database!";
 
-void expandWithDescendants(QTreeWidgetItem* item) {
-    item->setExpanded(true);
-    for (int i = 0; i < item->childCount(); ++i) expandWithDescendants(item->child(i));
-}
-
 // The parent's key, 0 for a top-level node.
 int parentTypeId(QTreeWidgetItem* node) {
     const core::TNodeData* parent = node ? gui::nodeData(node->parent()) : nullptr;
@@ -43,7 +38,7 @@ void TFrmMain::SelectTypeByID(int TypeID) {
     for (QTreeWidgetItemIterator it(TreeSoftType); *it; ++it) {
         const core::TNodeData* data = gui::nodeData(*it);
         if (!data || data->TypeID != TypeID) continue;
-        expandWithDescendants(*it);
+        gui::expandWithDescendants(*it);
         for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent()) up->setExpanded(true);
         TreeSoftType->setCurrentItem(*it);
         TreeSoftType->scrollToItem(*it);
@@ -164,7 +159,7 @@ void TFrmMain::TreeSoftTypeDragOver(QDragMoveEvent* event) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
     QTreeWidgetItem* item = TreeSoftType->itemAt(event->position().toPoint());
-    if (item && !item->parent()) expandWithDescendants(item);
+    if (item && !item->parent()) gui::expandWithDescendants(item);
 }
 
 void TFrmMain::TreeSoftTypeDragDrop(QDropEvent* event) {

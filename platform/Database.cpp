@@ -14,7 +14,21 @@
 
 namespace platform {
 
+struct StepBudget {
+    std::int64_t perStatement = Connection::kDefaultStatementBudget;
+    std::int64_t left = Connection::kDefaultStatementBudget;
+};
+
 namespace {
+
+// How many virtual-machine steps pass between two looks at the budget.
+constexpr int kStepsPerCheck = 10000;
+
+extern "C" int stopPastBudget(void* context) {
+    auto* budget = static_cast<StepBudget*>(context);
+    budget->left -= kStepsPerCheck;
+    return budget->left < 0 ? 1 : 0;
+}
 
 // Pages kept in memory, in KiB when negative.
 constexpr const char* kCacheSizePragma = "PRAGMA cache_size = -65536";
@@ -189,7 +203,7 @@ Statement prepareOne(sqlite3* db, std::string_view commandText) {
     throw DbError(withStatement("The statement is empty.", commandText));
 }
 
-void bindParams(sqlite3* db, sqlite3_stmt* stmt, const DbParams& params,
+void bindParams(const Connection& connection, sqlite3_stmt* stmt, const DbParams& params,
                 std::string_view commandText) {
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != static_cast<int>(params.size())) {
@@ -208,19 +222,21 @@ void bindParams(sqlite3* db, sqlite3_stmt* stmt, const DbParams& params,
             rc = sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT,
                                      SQLITE_UTF8);
         }
-        if (rc != SQLITE_OK) throw DbError(withStatement(sqlite3_errmsg(db), commandText));
+        if (rc != SQLITE_OK) throw DbError(withStatement(connection.FailureText(rc), commandText));
     }
 }
 
 // Binds the parameters and runs the statement to its end; a row set that
 // comes back is dropped.
-void runToEnd(sqlite3* db, sqlite3_stmt* stmt, const DbParams& params, std::string_view sql) {
-    bindParams(db, stmt, params, sql);
+void runToEnd(Connection& connection, sqlite3_stmt* stmt, const DbParams& params,
+              std::string_view sql) {
+    bindParams(connection, stmt, params, sql);
+    connection.StartStatement();
     for (;;) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE) break;
         if (rc == SQLITE_ROW) continue;
-        throw DbError(withStatement(sqlite3_errmsg(db), sql));
+        throw DbError(withStatement(connection.FailureText(rc), sql));
     }
 }
 
@@ -252,9 +268,33 @@ std::string DatabasePathFromConnectionText(std::string_view connectionText) {
 // ---------------------------------------------------------------------------
 // Connection
 
-Connection::Connection() = default;
+Connection::Connection() : budget_(std::make_unique<StepBudget>()) {}
 
 Connection::~Connection() { Close(); }
+
+void Connection::SetStatementBudget(std::int64_t steps) {
+    budget_->perStatement = std::max<std::int64_t>(steps, 1);
+}
+
+std::int64_t Connection::StatementBudget() const { return budget_->perStatement; }
+
+void Connection::StartStatement() { budget_->left = budget_->perStatement; }
+
+std::string Connection::FailureText(int resultCode) const {
+    switch (resultCode & 0xff) {
+        case SQLITE_INTERRUPT:
+            return "The statement was stopped: it ran past the work any statement may take on "
+                   "the catalogue database " +
+                   inQuotes(path_) +
+                   ". The file may hold a trigger or a view that never ends; it cannot be used.";
+        case SQLITE_TOOBIG:
+            return "The statement was stopped: it met a value longer than " +
+                   std::to_string(kMaxValueBytes / (1024 * 1024)) +
+                   " MiB in the catalogue database " + inQuotes(path_) + ".";
+        default:
+            return db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(resultCode);
+    }
+}
 
 void Connection::SetConnectionString(std::string text) { connectionString_ = std::move(text); }
 
@@ -290,6 +330,16 @@ void Connection::Open() {
         const std::string reason = db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc);
         throw DbError("Cannot open the catalogue database " + inQuotes(path) + ": " + reason);
     }
+    // The file is not trusted: no schema change through the connection's own
+    // back doors, no function in the schema (trigger, view, generated
+    // column) that may have side effects, a cap on every value's length and
+    // on the work of each statement, the schema check below included.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    sqlite3_progress_handler(db.get(), kStepsPerCheck, stopPastBudget, budget_.get());
+    StartStatement();
+
     // Connecting waits for another program's lock at most the busy timeout
     // in all: the schema check below waits for it, and what follows it only
     // gets the time that is left.
@@ -377,7 +427,7 @@ void Connection::Close() noexcept {
 void Connection::Execute(std::string_view sql, const DbParams& params) {
     sqlite3* db = requireOpen(db_);
     Statement stmt = prepareOne(db, sql);
-    runToEnd(db, stmt.get(), params, sql);
+    runToEnd(*this, stmt.get(), params, sql);
 }
 
 std::int64_t Connection::LastInsertId() const {
@@ -400,7 +450,8 @@ void DataSet::Open() {
     Close();
     sqlite3* db = requireOpen(connection_.Handle());
     Statement stmt = prepareOne(db, sql_);
-    bindParams(db, stmt.get(), params_, sql_);
+    bindParams(connection_, stmt.get(), params_, sql_);
+    connection_.StartStatement();
 
     const int columnCount = sqlite3_column_count(stmt.get());
     std::vector<std::string> columns;
@@ -416,7 +467,7 @@ void DataSet::Open() {
     for (;;) {
         const int rc = sqlite3_step(stmt.get());
         if (rc == SQLITE_DONE) break;
-        if (rc != SQLITE_ROW) throw DbError(withStatement(sqlite3_errmsg(db), sql_));
+        if (rc != SQLITE_ROW) throw DbError(withStatement(connection_.FailureText(rc), sql_));
         if (rows % kBlockRows == 0) {
             Block& fresh = blocks.emplace_back();
             // Most queries return a few rows: the first block grows as needed
@@ -605,7 +656,7 @@ void PreparedCommand::Execute(const DbParams& params) {
             sqlite3_clear_bindings(stmt);
         }
     } reset{stmt_};
-    runToEnd(db, stmt_, params, sql_);
+    runToEnd(connection_, stmt_, params, sql_);
 }
 
 }  // namespace platform

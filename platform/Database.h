@@ -20,6 +20,8 @@ struct sqlite3_stmt;
 
 namespace platform {
 
+struct StepBudget;
+
 // A bound parameter: an integer key or a text value.
 using DbValue = std::variant<std::int64_t, std::string>;
 using DbParams = std::vector<DbValue>;
@@ -46,6 +48,19 @@ public:
     void SetBusyTimeout(int milliseconds);
     int BusyTimeout() const { return busyTimeoutMs_; }
 
+    // A catalogue may come from a disc or a download, so it is opened as
+    // untrusted: no value longer than kMaxValueBytes, and no statement (with
+    // the triggers it sets off) that runs more than the statement budget of
+    // the database's virtual-machine steps. Either ends the statement with a
+    // DbError naming the file. The budget is ten times what the longest
+    // statement on a catalogue of a million softs takes (a search through
+    // every introduction, about 2 * 10^7 steps), and a long job of many
+    // statements gets it for each one.
+    static constexpr int kMaxValueBytes = 16 * 1024 * 1024;
+    static constexpr std::int64_t kDefaultStatementBudget = 200'000'000;
+    void SetStatementBudget(std::int64_t steps);
+    std::int64_t StatementBudget() const;
+
     // Opens the file named by the connection text read-write (read-only
     // where the medium is), never creating it. Throws DbError naming the
     // file when it is missing, locked by another program or no catalogue.
@@ -67,8 +82,16 @@ public:
 
     sqlite3* Handle() const { return db_; }
 
+    // Gives the next statement the whole budget; the layer calls it before
+    // each statement runs.
+    void StartStatement();
+    // The error text of a statement that failed with SQLite's result code.
+    std::string FailureText(int resultCode) const;
+
 private:
     sqlite3* db_ = nullptr;
+    // Shared with the database's progress callback, so its address stays.
+    std::unique_ptr<StepBudget> budget_;
     std::string connectionString_;
     std::string path_;
     int busyTimeoutMs_ = kDefaultBusyTimeoutMs;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <exception>
@@ -106,6 +107,9 @@ TFrmSelect::TFrmSelect(const std::string& appDir, gui::Prompter& prompter,
 
 TFrmSelect::~TFrmSelect() {
     if (FrmSelect == this) FrmSelect = nullptr;
+    // The items go one at a time, whatever the depth of the tree.
+    const QSignalBlocker quiet(TreeSoftType);
+    gui::deleteAllItems(TreeSoftType);
 }
 
 void TFrmSelect::FormCreate() {

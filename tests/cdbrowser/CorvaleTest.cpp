@@ -3,10 +3,12 @@
 // catalogue's addresses name.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <fstream>
@@ -14,10 +16,12 @@
 
 #include "cdbrowser/single.h"
 #include "gui/TreeAdapter.h"
+#include "manager/ClickHelpers.h"
 #include "support/CatalogueFixture.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
+#include "support/TreeChain.h"
 
 namespace {
 
@@ -89,7 +93,19 @@ struct Disc {
         form->show();
         return *form;
     }
+    // Opens every closed branch by its arrow, as a person does to see the
+    // softs; branches that open below come in turn.
+    void openAllBranches() {
+        for (QTreeWidgetItemIterator it(form->TreeSoftType); *it; ++it) {
+            const core::TNodeData* data = gui::nodeData(*it);
+            const bool opens = (*it)->childCount() > 0 ||
+                               (*it)->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+            if (data && data->SoftID == 0 && opens && !(*it)->isExpanded())
+                click_helpers::clickBranchArrow(form->TreeSoftType, *it);
+        }
+    }
     QTreeWidgetItem* find(const QString& caption) {
+        openAllBranches();
         for (QTreeWidgetItemIterator it(form->TreeSoftType); *it; ++it)
             if ((*it)->text(0) == caption) return *it;
         ADD_FAILURE() << "no node " << caption.toStdString();
@@ -127,6 +143,7 @@ TEST(Corvale, BuildsTheTreeWithSoftsAboveSubTypes) {
     Disc disc;
     TFrmSingleMain& form = disc.open();
     EXPECT_EQ(disc.prompter.count(Ask::Error), 0);
+    disc.openAllBranches();
     // Softs in the reverse of the query order, then the sub-types; a type
     // without softs is a leaf; a type whose parent is missing is not shown.
     EXPECT_EQ(dump(form.TreeSoftType),
@@ -145,6 +162,77 @@ TEST(Corvale, BuildsTheTreeWithSoftsAboveSubTypes) {
     // The tree builder leaves the data set closed; the connection stays open.
     EXPECT_FALSE(form.RsNode.Active());
     EXPECT_TRUE(form.ADOConnection1.Connected());
+}
+
+// A type's softs become items when the type is first opened, by its arrow
+// or by selecting it, so the start costs what the types cost.
+TEST(Corvale, ATypesSoftsAreReadWhenItIsFirstOpened) {
+    Disc disc;
+    TFrmSingleMain& form = disc.open();
+    QTreeWidget* tree = form.TreeSoftType;
+    EXPECT_EQ(dump(tree), "[Tools]{[Editors]},[Games]");
+    // Types with softs show that they open, a type with none does not.
+    QAbstractItemModel* model = tree->model();
+    const QModelIndex tools = model->index(0, 0);
+    EXPECT_TRUE(model->hasChildren(model->index(0, 0, tools))) << "[Editors] has softs";
+    EXPECT_FALSE(model->hasChildren(model->index(1, 0))) << "[Games] has none";
+    EXPECT_FALSE(form.RsNode.Active());
+
+    QTreeWidgetItem* toolsItem = tree->topLevelItem(0);
+    click_helpers::clickBranchArrow(tree, toolsItem);
+    EXPECT_TRUE(toolsItem->isExpanded());
+    EXPECT_EQ(dump(tree), "[Tools]{Beta,Alpha,[Editors]},[Games]");
+    EXPECT_TRUE(tree->selectedItems().isEmpty()) << "the arrow opens, it does not select";
+    EXPECT_FALSE(form.RsNode.Active());
+
+    // Closed and opened again: read once.
+    click_helpers::clickBranchArrow(tree, toolsItem);
+    EXPECT_FALSE(toolsItem->isExpanded());
+    click_helpers::clickBranchArrow(tree, toolsItem);
+    EXPECT_EQ(toolsItem->childCount(), 3);
+
+    // Selecting a closed type opens it with its softs.
+    QTreeWidgetItem* editors = toolsItem->child(2);
+    click_helpers::clickItem(tree, editors);
+    EXPECT_TRUE(editors->isSelected());
+    EXPECT_TRUE(editors->isExpanded());
+    EXPECT_EQ(dump(tree),
+              "[Tools]{Beta,Alpha,[Editors]{Elsewhere,Absolute,Missing,Folder,Gamma}},[Games]");
+    EXPECT_EQ(gui::nodeData(editors->child(4))->SoftID, 3);
+
+    click_helpers::clickItem(tree, editors->child(4));
+    EXPECT_EQ(form.Label1->text(), "gamma intro");
+    EXPECT_EQ(disc.prompter.count(Ask::Error), 0);
+}
+
+// A disc whose types nest 200,000 deep: the window starts, shows the first
+// 1,000 levels, opens them all with the deepest one's softs and closes
+// without crashing.
+TEST(Corvale, DeeplyNestedTypesShowTheirFirstThousandLevels) {
+    Disc disc(false);
+    makeCatalogue(disc.dir.folder() + "soft.mdb",
+                  "WITH RECURSIVE chain(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM chain "
+                  "WHERE n < 200000) INSERT INTO SoftType (TypeID, TypeName, FatherID) "
+                  "SELECT n, 'L' || n, n - 1 FROM chain;"
+                  "INSERT INTO SoftDetail (SoftName, SoftChildID) VALUES ('at 1000', 1000), "
+                  "('at 1001', 1001);");
+    TFrmSingleMain& form = disc.open();
+    EXPECT_EQ(disc.prompter.count(Ask::Error), 0);
+    const auto [levels, item] = testing_support::followChain(form.TreeSoftType);
+    ASSERT_EQ(levels, 1000);
+    EXPECT_EQ(item->text(0), "[L1000]");
+
+    // The whole branch opened with '*', the deepest type's soft with it.
+    click_helpers::clickItem(form.TreeSoftType, form.TreeSoftType->topLevelItem(0));
+    QTest::keyClick(form.TreeSoftType, Qt::Key_Asterisk);
+    ASSERT_EQ(item->childCount(), 1);
+    EXPECT_EQ(item->child(0)->text(0), "at 1000");
+    QApplication::processEvents();
+
+    click(form.Label2);
+    EXPECT_FALSE(form.isVisible());
+    disc.form.reset();
+    EXPECT_EQ(disc.prompter.count(Ask::Error), 0);
 }
 
 TEST(Corvale, EmptyCatalogueGivesAnEmptyTree) {

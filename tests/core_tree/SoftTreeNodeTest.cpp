@@ -251,8 +251,11 @@ TEST(TypeTreeBuild, ACircleThroughTheStartingTypeEnds) {
     EXPECT_THAT(tree.Outline(), ElementsAre("T6", "  T5"));
 }
 
-TEST(TypeTreeBuild, DeepChainIsBuiltWithoutExhaustingTheStack) {
-    constexpr int kDepth = 100000;
+// A chain of 200,000 nested types: built without exhausting the stack, and
+// shown only down to the deepest level a view can take; what lies below is
+// left out like an orphan.
+TEST(TypeTreeBuild, DeepChainShowsItsFirstThousandLevels) {
+    constexpr int kDepth = 200000;
     TSoftTypeNode cache;
     for (int id = kDepth; id >= 1; --id) {
         cache.TypeIDs.push_back(std::to_string(id));
@@ -262,7 +265,8 @@ TEST(TypeTreeBuild, DeepChainIsBuiltWithoutExhaustingTheStack) {
     }
     RecordingTree tree;
     core::BuildTypeTree({tree, cache, TreeStyle::Manager, nullptr}, 0, nullptr);
-    ASSERT_EQ(tree.items.size(), static_cast<std::size_t>(kDepth));
+    ASSERT_EQ(core::kMaxTreeDepth, 1000);
+    ASSERT_EQ(tree.items.size(), 1000u);
     ASSERT_EQ(tree.top.size(), 1u);
     const RecordingTree::Item* item = tree.top.front();
     int depth = 1;
@@ -270,10 +274,86 @@ TEST(TypeTreeBuild, DeepChainIsBuiltWithoutExhaustingTheStack) {
         ASSERT_EQ(item->children.size(), 1u);
         item = item->children.front();
         ++depth;
+        ASSERT_EQ(item->data->TypeID, depth);
     }
-    EXPECT_EQ(depth, kDepth);
-    EXPECT_EQ(item->data->TypeID, kDepth);
+    EXPECT_EQ(depth, 1000);
+    EXPECT_EQ(item->caption, "Level 1000");
     EXPECT_EQ(item->image, core::kImageType);
+
+    // The levels count from where the build starts.
+    tree.Clear();
+    const TypeTree::Node holder = tree.AppendChild(nullptr, "holder", nullptr);
+    core::BuildTypeTree({tree, cache, TreeStyle::Picker, nullptr}, 5000, holder);
+    EXPECT_EQ(tree.items.size(), 1001u);
+    EXPECT_EQ(tree.items.back()->caption, "Level 6000");
+}
+
+// In the CD browser the softs of the deepest shown type are there; those of
+// the types left out are not.
+TEST(TypeTreeBuild, CdBrowserLeavesOutTheSoftsOfTypesTooDeepToShow) {
+    TempDir dir;
+    OpenCatalogue db(makeCatalogue(
+        dir,
+        "WITH RECURSIVE chain(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM chain WHERE n < 1200) "
+        "INSERT INTO SoftType (TypeID, TypeName, FatherID) SELECT n, 'L' || n, n - 1 FROM chain;"
+        "INSERT INTO SoftDetail (SoftName, SoftChildID) VALUES ('at 1', 1), ('at 1000', 1000), "
+        "('at 1001', 1001), ('at 1200', 1200);"));
+    TSoftTypeNode cache;
+    RecordingTree tree;
+    core::ReloadTypeTree({tree, cache, TreeStyle::CdBrowser, &db.data});
+    EXPECT_EQ(cache.Count(), 1200u);
+    EXPECT_EQ(tree.items.size(), 1000u + 2u);
+    ASSERT_NE(tree.Find("at 1000"), nullptr);
+    EXPECT_EQ(tree.Find("at 1000")->parent->caption, "[L1000]");
+    EXPECT_NE(tree.Find("at 1"), nullptr);
+    EXPECT_EQ(tree.Find("[L1001]"), nullptr);
+    EXPECT_EQ(tree.Find("at 1001"), nullptr);
+    EXPECT_EQ(tree.Find("at 1200"), nullptr);
+}
+
+// A tree that reads each type's softs when the type is opened: the builder
+// only marks the shown types that have softs, and the softs read later are
+// those, in that order, that the full build puts there.
+class DeferringTree : public RecordingTree {
+public:
+    bool DefersSofts() const override { return true; }
+    void MarkSoftsDeferred(Node node) override {
+        marked.push_back(static_cast<Item*>(node)->caption);
+    }
+    std::vector<std::string> marked;
+};
+
+TEST(TypeTreeBuild, ATreeThatReadsSoftsItselfGetsOnlyTheTypesThatHaveSome) {
+    TempDir dir;
+    OpenCatalogue db(makeCatalogue(
+        dir,
+        "INSERT INTO SoftType (TypeID, TypeName, FatherID) VALUES (1, 'Top', 0), (2, 'X', 1), "
+        "(3, 'Empty', 0), (4, 'Gone', 77), (5, 'Leaf', 0);"
+        "INSERT INTO SoftDetail (SoftID, SoftName, SoftChildID) VALUES (1, 'A', 1), (2, 'C', 2), "
+        "(3, 'B', 1), (4, 'Lost soft', 4), (5, 'D', 5), (5000000000, 'Key too large', 3);"));
+    TSoftTypeNode cache;
+    DeferringTree deferring;
+    core::ReloadTypeTree({deferring, cache, TreeStyle::CdBrowser, &db.data});
+    EXPECT_THAT(deferring.Outline(), ElementsAre("[Top]", "  [X]", "[Empty]", "[Leaf]"));
+    EXPECT_THAT(deferring.marked, ElementsAre("[Top]", "[X]", "[Leaf]"));
+    EXPECT_FALSE(db.data.Active());
+
+    RecordingTree full;
+    core::ReloadTypeTree({full, cache, TreeStyle::CdBrowser, &db.data});
+    for (const auto& [caption, typeId] :
+         std::vector<std::pair<std::string, int>>{{"[Top]", 1}, {"[X]", 2}, {"[Leaf]", 5}}) {
+        SCOPED_TRACE(caption);
+        std::vector<std::pair<std::string, int>> expected;
+        for (const RecordingTree::Item* child : full.Find(caption)->children)
+            if (child->data->SoftID != 0)
+                expected.emplace_back(child->caption, child->data->SoftID);
+        std::vector<std::pair<std::string, int>> read;
+        for (const core::SoftNodeEntry& soft : core::ReadSoftsOfType(db.data, typeId))
+            read.emplace_back(soft.name, soft.softId);
+        EXPECT_EQ(read, expected);
+        EXPECT_FALSE(db.data.Active());
+    }
+    EXPECT_TRUE(core::ReadSoftsOfType(db.data, 3).empty());
 }
 
 }  // namespace

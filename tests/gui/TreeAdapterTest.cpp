@@ -101,4 +101,51 @@ TEST(TreeAdapter, ImageIndexesAreKeptAndIconsSetFromTheSource) {
     EXPECT_EQ(item->icon(0).pixmap(16, 16).toImage().pixelColor(4, 4), QColor(Qt::red));
 }
 
+// Every node that shows the same pair of pictures shares one composed
+// icon: the source is asked once per pair, not once per node, and the
+// selected picture still shows when the item is selected.
+TEST(TreeAdapter, NodesShowingTheSamePicturesShareOneIcon) {
+    QTreeWidget tree;
+    std::vector<int> asked;
+    gui::TreeAdapter adapter(&tree, [&](int index) {
+        asked.push_back(index);
+        QPixmap pixmap(16, 16);
+        pixmap.fill(index == core::kImageTypeSelected ? Qt::blue : Qt::green);
+        return QIcon(pixmap);
+    });
+    std::vector<QTreeWidgetItem*> items;
+    adapter.BeginUpdate();
+    for (int rebuild = 0; rebuild < 2; ++rebuild) {
+        adapter.Clear();
+        items.clear();
+        auto top = adapter.AppendChild(nullptr, "top", record(1));
+        adapter.SetImageIndex(top, core::kImageTopType, core::kImageTopTypeSelected);
+        for (int i = 0; i < 50; ++i) {
+            auto node = adapter.AppendChild(top, "type", record(2 + i));
+            adapter.SetImageIndex(node, core::kImageType, core::kImageTypeSelected);
+            items.push_back(static_cast<QTreeWidgetItem*>(node));
+        }
+    }
+    adapter.EndUpdate();
+    EXPECT_EQ(asked, (std::vector<int>{3, 18, 58, 60}));
+    for (QTreeWidgetItem* item : items)
+        EXPECT_EQ(item->icon(0).cacheKey(), items.front()->icon(0).cacheKey());
+    const QIcon icon = items.front()->icon(0);
+    EXPECT_EQ(icon.pixmap(16, 16, QIcon::Normal).toImage().pixelColor(4, 4), QColor(Qt::green));
+    EXPECT_EQ(icon.pixmap(16, 16, QIcon::Selected).toImage().pixelColor(4, 4), QColor(Qt::blue));
+}
+
+// Freeing a long chain of items takes them one at a time.
+TEST(TreeAdapter, ClearFreesADeepChain) {
+    QTreeWidget tree;
+    gui::TreeAdapter adapter(&tree);
+    adapter.BeginUpdate();
+    core::TypeTree::Node node = nullptr;
+    for (int i = 1; i <= 300000; ++i) node = adapter.AppendChild(node, "level", record(i));
+    adapter.EndUpdate();
+    EXPECT_EQ(tree.topLevelItemCount(), 1);
+    adapter.Clear();
+    EXPECT_EQ(tree.topLevelItemCount(), 0);
+}
+
 }  // namespace

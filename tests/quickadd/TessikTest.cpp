@@ -9,15 +9,18 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "../manager/ManagerFixture.h"
+#include "gui/TreeAdapter.h"
 #include "manager/FormTessik.h"
 #include "quickadd/FormSelectTreeView.h"
 #include "quickadd/FormSingleTessik.h"
 #include "support/CatalogueFixture.h"
 #include "support/DialogDriver.h"
 #include "support/ShownText.h"
+#include "support/TreeChain.h"
 
 namespace quickadd_tests {
 namespace {
@@ -407,6 +410,44 @@ TEST_F(TessikTest, QtsOwnButtonsSpeakTheChosenLanguage) {
     core::SetDefaultLanguage(app(), "Chinese");
     run();
     EXPECT_EQ(testing_support::inputBoxButtonTexts(), QStringList({"确定", "取消"}));
+    EXPECT_EQ(prompter.count(Ask::Error), 0);
+}
+
+}  // namespace
+}  // namespace quickadd_tests
+
+namespace quickadd_tests {
+namespace {
+
+// A catalogue whose types nest 200,000 deep: the picker starts, shows the
+// first 1,000 levels, opens them all, takes a type for the soft and closes
+// without running out of call stack.
+TEST_F(TessikTest, DeeplyNestedTypesShowTheirFirstThousandLevels) {
+    catalogue("englishdb.mdb",
+              "WITH RECURSIVE chain(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM chain "
+              "WHERE n < 200000) INSERT INTO SoftType (TypeID, TypeName, FatherID) "
+              "SELECT n, 'L' || n, n - 1 FROM chain;");
+    const std::string file = dir.write("f.txt", "x");
+    TFrmSelect& p = run({file});
+    EXPECT_TRUE(prompter.asked().empty());
+    ASSERT_EQ(p.TreeSoftType->topLevelItemCount(), 1);
+    EXPECT_EQ(gui::totalItemCount(p.TreeSoftType), 1000);
+
+    const auto [levels, item] = testing_support::followChain(p.TreeSoftType);
+    ASSERT_EQ(levels, 1000);
+    EXPECT_EQ(item->text(0), "L1000");
+
+    // The whole branch opened with '*' and a type below the top confirmed.
+    testing_support::clickItem(p.TreeSoftType, p.TreeSoftType->topLevelItem(0));
+    QTest::keyClick(p.TreeSoftType, Qt::Key_Asterisk);
+    EXPECT_TRUE(item->parent()->isExpanded());
+    EXPECT_TRUE(confirm("L1", "L2", [&](TFrmSingleTessik* d) {
+        EXPECT_EQ(d->FTypeID, 2);
+        EXPECT_EQ(d->EditTypeName->text(), "L2");
+        click(d->Btn_Cancel);
+    }));
+    expectEnded();
+    picker.reset();
     EXPECT_EQ(prompter.count(Ask::Error), 0);
 }
 
