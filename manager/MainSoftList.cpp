@@ -96,25 +96,15 @@ void TFrmMain::LoadSoftList(const std::string& statement, const platform::DbPara
     }
 
     // A row's icon: the desktop's icon of its file, the shipped "missing
-    // file" icon when no file is there, the shipped folder icon for a folder
-    // soft.
+    // file" icon when no file is there; for a folder soft the shipped folder
+    // icon replaces either.
     auto fileNotExists = std::make_shared<ShippedIcon>(FAppDir + "icons/FileNotExists.ico");
     auto directory = std::make_shared<ShippedIcon>(FAppDir + "icons/Directory.ico");
-    TSoftListView::IconSource iconOf = [this, fileNotExists,
-                                        directory](std::string_view address) -> QIcon {
-        if (core::HasDirTag(address)) return directory->get();
-        const std::string path(address);
-        std::error_code ec;
-        const auto status = std::filesystem::status(path, ec);
-        return !path.empty() && std::filesystem::exists(status) &&
-                       !std::filesystem::is_directory(status)
-                   ? GetFileIcon(path, true)
-                   : fileNotExists->get();
-    };
     // With both shipped icons at hand no icon can fail, and each row's icon
     // is found when the row is first shown: a file is looked at only when
-    // its row is. Without one of them the icons are found now, in reading
-    // order, and a row that needs the missing one ends the fill.
+    // its row is, and a folder soft's not at all. Without one of them the
+    // icons are found now, in reading order, and a row that needs the
+    // missing one ends the fill.
     bool iconsAtHand = true;
     try {
         fileNotExists->get();
@@ -122,6 +112,20 @@ void TFrmMain::LoadSoftList(const std::string& statement, const platform::DbPara
     } catch (...) {
         iconsAtHand = false;
     }
+    TSoftListView::IconSource iconOf = [this, fileNotExists, directory,
+                                        iconsAtHand](std::string_view address) -> QIcon {
+        const bool folderSoft = core::HasDirTag(address);
+        if (folderSoft && iconsAtHand) return directory->get();
+        const std::string path(address);
+        std::error_code ec;
+        const auto status = std::filesystem::status(path, ec);
+        QIcon icon = !path.empty() && std::filesystem::exists(status) &&
+                             !std::filesystem::is_directory(status)
+                         ? GetFileIcon(path, true)
+                         : fileNotExists->get();
+        if (folderSoft) icon = directory->get();
+        return icon;
+    };
     std::vector<QIcon> icons;
     if (!iconsAtHand) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
