@@ -407,6 +407,7 @@ int TSoftListView::ImageList::size() const {
 }
 
 QIcon TSoftListView::ImageList::operator[](int index) const {
+    if (index < 0 || index >= size()) return QIcon();
     return list_->model_->iconAt(static_cast<std::size_t>(index));
 }
 

@@ -73,7 +73,8 @@ public:
         ImageList() = default;
         int size() const;
         QIcon operator[](int index) const;
-        // Empties the image list and the list, and gives their memory back.
+        // Empties the image list and the list. A large list's memory goes
+        // back to the system once a smaller list has replaced it.
         void clear();
 
     private:
