@@ -1,13 +1,19 @@
 // The soft list's speed targets on a catalogue of 10,000 types and 100,000
 // softs: listing a type of 10,000 softs whose files exist (icons included),
 // a search that finds 1,000 softs, and deleting a branch of 1,000 types and
-// 10,000 softs.
+// 10,000 softs. A further type holds 100,000 softs of its own: listing it,
+// or a search that finds all of them, is timed with the list shown and
+// painted, and the memory it takes (resident set above an empty list) is
+// reported, and again after a small type replaced it.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QLabel>
+#include <QTreeView>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -33,7 +39,10 @@ constexpr int kSofts = 100000;
 constexpr int kListedType = 2;  // a type below the top level with 10,000 softs
 constexpr int kBranchRoot = 3;  // types 3 .. 1002 form one branch
 constexpr int kBranchTypes = 1000;
-constexpr int kFound = 1000;  // softs whose name holds the search word
+constexpr int kFound = 1000;           // softs whose name holds the search word
+constexpr int kHugeType = kTypes + 1;  // below type 1, with 100,000 softs of its own
+constexpr int kHugeSofts = 100000;
+constexpr int kSmallType = 1051;  // a type below the top level with nine softs
 
 // Type 1 is top-level; type 2 below it holds 10,000 softs whose files exist.
 // Types 3 .. 1002 form a branch below type 1 (a chain of ten levels with
@@ -78,7 +87,35 @@ void makeCatalogue(const fs::path& file, const fs::path& files) {
         row.homePage = "http://www.example.com/";
         db.addSoft(row);
     }
+
+    // The large type: every soft's file exists (empty files of five kinds),
+    // each soft has an introduction of some length the list never shows.
+    db.addType(kHugeType, "Large kind", "Large kind", 1);
+    fs::create_directories(files / "large");
+    const std::string intro(400, 'i');
+    for (int i = 0; i < kHugeSofts; ++i) {
+        bench::SoftRow row;
+        row.type = kHugeType;
+        row.address =
+            (files / "large" / ("large" + std::to_string(i) + extensions[i % 5])).string();
+        std::ofstream{row.address};
+        row.name = "Largesoft " + std::to_string((i * 7919) % kHugeSofts);
+        row.intro = intro;
+        row.size = (i * 31) % 100000;
+        row.version = "2.0." + std::to_string(i % 100);
+        row.author = "Author " + std::to_string(i % 1000);
+        row.homePage = "http://www.example.com/soft/" + std::to_string(i);
+        db.addSoft(row);
+    }
     db.commit();
+}
+
+// The resident set of the process in megabytes.
+double residentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
 
 // A program folder with the shipped language files and icons and the
@@ -150,6 +187,58 @@ void BM_SearchFindingOneThousand(benchmark::State& state) {
     if (fixture().prompter.errors) state.SkipWithError("the search showed an error");
 }
 BENCHMARK(BM_SearchFindingOneThousand)->Unit(benchmark::kMillisecond);
+
+// Fills the list with the softs of the small type; returns the resident set
+// then. trim first hands every freed page back, for a clean reference;
+// without it the figure is what the program itself keeps.
+double residentWithSmallList(TFrmMain& w, bool trim) {
+    w.SelectTypeByID(kSmallType);
+    w.LoadSoftList();
+    QApplication::processEvents();
+    if (trim) malloc_trim(0);
+    return residentMegabytes();
+}
+
+// A list of 100,000 softs, filled by fill, shown and painted: the time, the
+// memory above a small list, and what a small list afterwards keeps. The
+// large type is selected (and so listed) before the timing.
+template <typename Fill>
+void measureLargeList(benchmark::State& state, Fill fill) {
+    TFrmMain& w = *fixture().window;
+    w.setFileIconProvider(std::make_unique<gui::DesktopFileIconProvider>());
+    // One large list first, so the reference holds what any earlier list
+    // left in the heap.
+    w.SelectTypeByID(kHugeType);
+    const double empty = residentWithSmallList(w, true);
+    w.SelectTypeByID(kHugeType);
+    double full = 0;
+    for (auto _ : state) {
+        fill(w);
+        // Laid out and painted, as the person sees it.
+        w.ListViewSoft->currentView()->viewport()->repaint();
+        QApplication::processEvents();
+        state.PauseTiming();
+        full = std::max(full, residentMegabytes());
+        state.ResumeTiming();
+    }
+    if (w.ListViewSoft->rowCount() != kHugeSofts) state.SkipWithError("the list is not full");
+    if (fixture().prompter.errors) state.SkipWithError("the list showed an error");
+    const double after = residentWithSmallList(w, false);
+    state.counters["MB_above_small_list"] = full - empty;
+    state.counters["MB_with_small_list_before"] = empty;
+    state.counters["MB_kept_after_small_list"] = after - empty;
+}
+
+void BM_LoadSoftListOfOneHundredThousand(benchmark::State& state) {
+    measureLargeList(state, [](TFrmMain& w) { w.LoadSoftList(); });
+}
+BENCHMARK(BM_LoadSoftListOfOneHundredThousand)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SearchFindingOneHundredThousand(benchmark::State& state) {
+    const core::Statement query = core::SoftSearchQuery("Largesoft");
+    measureLargeList(state, [&query](TFrmMain& w) { w.LoadSoftList(query.sql, query.params); });
+}
+BENCHMARK(BM_SearchFindingOneHundredThousand)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A branch of 1,000 types and 10,000 softs, deleted from a fresh copy of the
 // catalogue each time.

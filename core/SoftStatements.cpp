@@ -1,6 +1,7 @@
 #include "core/SoftStatements.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "core/ConstValue.h"
 
@@ -10,15 +11,20 @@ namespace {
 
 std::string text(std::string_view value) { return std::string(value); }
 
+// What the soft list reads of a soft: the columns it shows and the type.
+constexpr const char* kListColumns =
+    "SELECT SoftID, SoftName, SoftChildID, SoftSize, SoftAddress, SoftVersion, SoftAuthor, "
+    "SoftHomePage FROM SoftDetail";
+
 }  // namespace
 
 Statement SoftsOfTypeQuery(std::int64_t typeId) {
-    return {"SELECT * FROM SoftDetail WHERE SoftChildID=?", {typeId}};
+    return {std::string(kListColumns) + " WHERE SoftChildID=?", {typeId}};
 }
 
 Statement SoftSearchQuery(std::string_view keyword) {
     const std::string pattern = "%" + text(keyword) + "%";
-    return {"SELECT * FROM SoftDetail WHERE SoftName Like ? OR SoftIntro Like ?",
+    return {std::string(kListColumns) + " WHERE SoftName Like ? OR SoftIntro Like ?",
             {pattern, pattern}};
 }
 
@@ -79,28 +85,40 @@ void Open(platform::DataSet& data, const Statement& query) {
     data.Open();
 }
 
-void ReadSoftRows(platform::DataSet& data, std::vector<SoftRow>& out) {
+void ReadSoftRows(platform::DataSet& data, SoftRowTable& out) {
     if (data.Eof()) return;
     const int count = data.RecordCount();
+    const int addressAt = data.FieldIndex("SoftAddress");
+    const int nameAt = data.FieldIndex("SoftName");
+    const int versionAt = data.FieldIndex("SoftVersion");
+    const int sizeAt = data.FieldIndex("SoftSize");
+    const int authorAt = data.FieldIndex("SoftAuthor");
+    const int homePageAt = data.FieldIndex("SoftHomePage");
+    const int idAt = data.FieldIndex("SoftID");
+    const int typeAt = data.FieldIndex("SoftChildID");
     out.reserve(out.size() + static_cast<std::size_t>(count));
+    std::string address, name, version, author, homePage;
     for (int i = 0; i < count; ++i) {
-        SoftRow row;
-        row.address = data.FieldAsString("SoftAddress");
-        row.name = data.FieldAsString("SoftName");
-        row.version = data.FieldAsString("SoftVersion");
-        row.size = std::to_string(data.FieldAsInteger("SoftSize")) + "K";
-        row.author = data.FieldAsString("SoftAuthor");
-        row.homePage = data.FieldAsString("SoftHomePage");
-        row.id = std::to_string(data.FieldAsInteger("SoftID"));
-        row.typeId = data.FieldValueInteger("SoftChildID");
-        out.push_back(std::move(row));
+        data.FieldAsStringAt(addressAt, address);
+        data.FieldAsStringAt(nameAt, name);
+        data.FieldAsStringAt(versionAt, version);
+        const std::string size = std::to_string(data.FieldAsIntegerAt(sizeAt)) + "K";
+        data.FieldAsStringAt(authorAt, author);
+        data.FieldAsStringAt(homePageAt, homePage);
+        const std::string id = std::to_string(data.FieldAsIntegerAt(idAt));
+        out.append({name, version, size, author, homePage, address, id},
+                   data.FieldValueIntegerAt(typeAt));
         data.Next();
     }
 }
 
 int CompareText(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+    // Bytes that are the same compare equal whatever their case: a shared
+    // beginning is passed eight bytes at a time.
+    while (i + 8 <= n && std::memcmp(a.data() + i, b.data() + i, 8) == 0) i += 8;
+    for (; i < n; ++i) {
         unsigned char ca = static_cast<unsigned char>(a[i]);
         unsigned char cb = static_cast<unsigned char>(b[i]);
         if (ca >= 'a' && ca <= 'z') ca = static_cast<unsigned char>(ca - 'a' + 'A');

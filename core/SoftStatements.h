@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/SoftRowTable.h"
 #include "platform/Database.h"
 
 namespace core {
@@ -22,10 +23,10 @@ struct Statement {
 
 // ---- soft list ----
 
-// The softs filed under one type.
+// The softs filed under one type, with the columns the list shows.
 Statement SoftsOfTypeQuery(std::int64_t typeId);
-// Softs whose name or introduction holds the keyword; "%" and "_" in the
-// keyword stay LIKE's wildcards.
+// Softs whose name or introduction holds the keyword, with the columns the
+// list shows; "%" and "_" in the keyword stay LIKE's wildcards.
 Statement SoftSearchQuery(std::string_view keyword);
 // The first soft of a name, for its home page or its address.
 Statement SoftHomePageQuery(std::string_view softName);
@@ -52,22 +53,12 @@ void Open(platform::DataSet& data, const Statement& query);
 
 // ---- rows of the soft list ----
 
-// One SoftDetail row as the list shows it.
-struct SoftRow {
-    std::string name;
-    std::string version;
-    std::string size;  // the size in K followed by "K"
-    std::string author;
-    std::string homePage;
-    std::string address;
-    std::string id;  // SoftID in decimal
-    std::int64_t typeId = 0;
-};
-
 // Appends the rows of an open data set, in the order the database returns
-// them, to out. A row that cannot be read (a missing column, a value that is
-// no integer) throws platform::DbError; the rows before it stay in out.
-void ReadSoftRows(platform::DataSet& data, std::vector<SoftRow>& out);
+// them, to out: name, version, the size in K followed by "K", author, home
+// page, address and the key in decimal, with the soft's type. A row that
+// cannot be read (a missing column, a value that is no integer) throws
+// platform::DbError; the rows before it stay in out.
+void ReadSoftRows(platform::DataSet& data, SoftRowTable& out);
 
 // The list's compare routine: byte by byte, with a to z taken as A to Z and
 // nothing else folded; a text that begins the other comes first.

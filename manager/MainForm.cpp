@@ -473,6 +473,7 @@ void TFrmMain::CreateComponents() {
     panel3Layout->setContentsMargins(0, 0, 0, 0);
     ListViewSoft = new TSoftListView(Panel3);
     ListViewSoft->setObjectName("ListViewSoft");
+    ImageListOfFile = ListViewSoft->imageList();
     for (int c = 0; c < 5; ++c) ListViewSoft->setColumnWidth(c, 100);
     TreeView_CD = new QTreeWidget(Panel3);
     TreeView_CD->setObjectName("TreeView_CD");

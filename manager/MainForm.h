@@ -128,7 +128,7 @@ public:
     QMenu* MenuListView = nullptr;
     QMenu* PopupMenuCD = nullptr;
     QList<QIcon> ImgListMenuIcons;
-    QList<QIcon> ImageListOfFile;
+    TSoftListView::ImageList ImageListOfFile;
 
     // MainMenu
     QMenu* Menu_File = nullptr;
@@ -293,8 +293,9 @@ public:
 
     // -- soft list (MainSoftList.cpp) --
     // Fills the list: with an empty statement the softs of the type selected
-    // in the tree, otherwise the rows of the statement (whole SoftDetail
-    // rows), its values bound to its '?' placeholders.
+    // in the tree, otherwise the rows of the statement (SoftDetail rows with
+    // at least the columns the list shows and SoftChildID), its values bound
+    // to its '?' placeholders.
     void LoadSoftList(const std::string& statement = std::string(),
                       const platform::DbParams& params = {});
     // The desktop's small icon of an existing file.
@@ -309,10 +310,6 @@ public:
 
 private:
     std::unique_ptr<gui::FileIconCache> fileIcons_;
-    // The rows whose softs are filed under a type, as last listed.
-    static constexpr int kSoftTypeRole = Qt::UserRole + 1;
-    // A caption as the catalogue holds it, to go back to after a failed rename.
-    static constexpr int kStoredCaptionRole = Qt::UserRole + 2;
 
 public:
     // -- type tree commands (MainTypeTree.cpp) --

@@ -339,7 +339,6 @@ void TFrmMain::ListFolderFiles(const std::string& Folder) {
             if (directory.isNull()) directory = loadIconFile(FAppDir + "icons/Directory.ico");
             icon = directory;
         }
-        ImageListOfFile.append(icon);
         ListViewSoft->addRow(QFile::decodeName(name.c_str()),
                              {" ", "softsize", " ", " ", QFile::decodeName(path.c_str()), "0"},
                              icon);

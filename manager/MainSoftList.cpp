@@ -4,12 +4,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPixmap>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <numeric>
 #include <unordered_set>
 
@@ -23,26 +23,6 @@
 #include "manager/MainForm.h"
 
 namespace {
-
-// The text of a row that a column sorts by.
-const std::string& sortText(const core::SoftRow& row, int column) {
-    switch (column) {
-        case 1:
-            return row.version;
-        case 2:
-            return row.size;
-        case 3:
-            return row.author;
-        case 4:
-            return row.homePage;
-        case 5:
-            return row.address;
-        case 6:
-            return row.id;
-        default:
-            return row.name;
-    }
-}
 
 // One of the two icon files that ship beside the program, loaded once per
 // fill; a missing or unreadable one is an error.
@@ -100,7 +80,7 @@ void TFrmMain::LoadSoftList(const std::string& statement, const platform::DbPara
         query = core::SoftsOfTypeQuery(data->TypeID);
     }
 
-    std::vector<core::SoftRow> rows;
+    core::SoftRowTable rows;
     std::exception_ptr failure;
     {
         platform::CloseOnExit close{*RsNode};
@@ -115,28 +95,49 @@ void TFrmMain::LoadSoftList(const std::string& statement, const platform::DbPara
         }
     }
 
-    // Icons in reading order; a row whose icon cannot be had ends the fill.
-    ShippedIcon fileNotExists(FAppDir + "icons/FileNotExists.ico");
-    ShippedIcon directory(FAppDir + "icons/Directory.ico");
-    std::vector<QIcon> icons;
-    icons.reserve(rows.size());
-    for (const core::SoftRow& row : rows) {
-        try {
-            std::error_code ec;
-            const auto status = std::filesystem::status(row.address, ec);
-            QIcon icon = !row.address.empty() && std::filesystem::exists(status) &&
-                                 !std::filesystem::is_directory(status)
-                             ? GetFileIcon(row.address, true)
-                             : fileNotExists.get();
-            if (core::HasDirTag(row.address)) icon = directory.get();
-            icons.push_back(icon);
-        } catch (...) {
-            failure = std::current_exception();
-            break;
-        }
+    // A row's icon: the desktop's icon of its file, the shipped "missing
+    // file" icon when no file is there; for a folder soft the shipped folder
+    // icon replaces either.
+    auto fileNotExists = std::make_shared<ShippedIcon>(FAppDir + "icons/FileNotExists.ico");
+    auto directory = std::make_shared<ShippedIcon>(FAppDir + "icons/Directory.ico");
+    // With both shipped icons at hand no icon can fail, and each row's icon
+    // is found when the row is first shown: a file is looked at only when
+    // its row is, and a folder soft's not at all. Without one of them the
+    // icons are found now, in reading order, and a row that needs the
+    // missing one ends the fill.
+    bool iconsAtHand = true;
+    try {
+        fileNotExists->get();
+        directory->get();
+    } catch (...) {
+        iconsAtHand = false;
     }
-    rows.resize(icons.size());
-    for (const QIcon& icon : icons) ImageListOfFile.append(icon);
+    TSoftListView::IconSource iconOf = [this, fileNotExists, directory,
+                                        iconsAtHand](std::string_view address) -> QIcon {
+        const bool folderSoft = core::HasDirTag(address);
+        if (folderSoft && iconsAtHand) return directory->get();
+        const std::string path(address);
+        std::error_code ec;
+        const auto status = std::filesystem::status(path, ec);
+        QIcon icon = !path.empty() && std::filesystem::exists(status) &&
+                             !std::filesystem::is_directory(status)
+                         ? GetFileIcon(path, true)
+                         : fileNotExists->get();
+        if (folderSoft) icon = directory->get();
+        return icon;
+    };
+    std::vector<QIcon> icons;
+    if (!iconsAtHand) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            try {
+                icons.push_back(iconOf(rows.cell(i, core::SoftRowTable::Address)));
+            } catch (...) {
+                failure = std::current_exception();
+                break;
+            }
+        }
+        rows.truncate(icons.size());
+    }
 
     // The rows go in already in the order of the sort column: the same order
     // as sorting them afterwards, without moving rows. After a failure the
@@ -144,24 +145,23 @@ void TFrmMain::LoadSoftList(const std::string& statement, const platform::DbPara
     std::vector<std::size_t> order(rows.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     if (!failure) {
-        const int column = SortColumn;
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            return core::CompareText(sortText(rows[a], column), sortText(rows[b], column)) < 0;
+        // Each row's text of the sort column beside its index, so the sort
+        // reads them in place.
+        std::vector<std::pair<std::string_view, std::size_t>> keys(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) keys[i] = {rows.cell(i, SortColumn), i};
+        std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+            return core::CompareText(a.first, b.first) < 0;
         });
+        for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].second;
     }
-    QStandardItemModel* model = ListViewSoft->model();
-    for (const std::size_t i : order) {
-        const core::SoftRow& row = rows[i];
-        const QString caption = gui::qText(row.name);
-        const int at = ListViewSoft->addRow(
-            caption,
-            {gui::qText(row.version), gui::qText(row.size), gui::qText(row.author),
-             gui::qText(row.homePage), gui::qText(row.address), gui::qText(row.id)},
-            icons[i]);
-        QStandardItem* item = model->item(at, 0);
-        item->setData(QVariant::fromValue<qlonglong>(row.typeId), kSoftTypeRole);
-        item->setData(caption, kStoredCaptionRole);
+    std::vector<QIcon> shown;
+    if (!iconsAtHand) {
+        for (const std::size_t i : order) shown.push_back(icons[i]);
+        iconOf = nullptr;
     }
+    ListViewSoft->setRows(std::move(rows), std::move(order), std::move(iconOf));
+    for (std::size_t row = 0; row < shown.size(); ++row)
+        ListViewSoft->setIcon(static_cast<int>(row), shown[row]);
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -178,22 +178,20 @@ void TFrmMain::TreeSoftTypeChange() {
 
 void TFrmMain::RemoveSoftRowsOfTypes(const std::vector<std::int32_t>& typeIds) {
     if (typeIds.empty()) return;
-    const std::unordered_set<std::int32_t> gone(typeIds.begin(), typeIds.end());
-    QStandardItemModel* model = ListViewSoft->model();
-    for (int row = ListViewSoft->rowCount() - 1; row >= 0; --row) {
-        const QVariant type = model->item(row, 0)->data(kSoftTypeRole);
-        if (type.isValid() && gone.count(static_cast<std::int32_t>(type.toLongLong())))
-            model->removeRow(row);
+    const std::unordered_set<std::int64_t> gone(typeIds.begin(), typeIds.end());
+    QList<int> rows;
+    for (int row = 0; row < ListViewSoft->rowCount(); ++row) {
+        const std::optional<std::int64_t> type = ListViewSoft->softType(row);
+        if (type && gone.count(*type)) rows << row;
     }
+    ListViewSoft->removeRows(rows);
 }
 
 // ---------------------------------------------------------------------------
 // Sorting
 
 std::string TFrmMain::sortKey(int row) const {
-    return (SortColumn == 0 ? ListViewSoft->caption(row)
-                            : ListViewSoft->subItem(row, SortColumn - 1))
-        .toStdString();
+    return std::string(ListViewSoft->cellText(row, SortColumn));
 }
 
 int TFrmMain::ListViewSoftCompare(int item1, int item2) const {
@@ -201,12 +199,12 @@ int TFrmMain::ListViewSoftCompare(int item1, int item2) const {
 }
 
 void TFrmMain::FormResize() {
-    // Each row's text of the sort column is taken once, not at every compare.
+    // The rows' texts of the sort column are compared where they are kept.
     const int rows = ListViewSoft->rowCount();
     if (rows < 2) return;
-    std::vector<std::string> keys;
-    keys.reserve(static_cast<std::size_t>(rows));
-    for (int row = 0; row < rows; ++row) keys.push_back(sortKey(row));
+    std::vector<std::string_view> keys(static_cast<std::size_t>(rows));
+    for (int row = 0; row < rows; ++row)
+        keys[static_cast<std::size_t>(row)] = ListViewSoft->cellText(row, SortColumn);
     ListViewSoft->sortRows([&keys](int a, int b) {
         return core::CompareText(keys[static_cast<std::size_t>(a)],
                                  keys[static_cast<std::size_t>(b)]);
@@ -284,21 +282,17 @@ void TFrmMain::Menu_DeleteSoftClick() {
         return;
     const QList<int> rows = ListViewSoft->selectedRows();
     // Rows whose soft is gone leave the list, also when a later one fails.
-    std::vector<int> deleted;
-    auto removeDeleted = [&] {
-        for (auto it = deleted.rbegin(); it != deleted.rend(); ++it)
-            ListViewSoft->model()->removeRow(*it);
-    };
+    QList<int> deleted;
     try {
         for (const int row : rows) {
             core::Run(*ADOConnection1, core::DeleteSoftStatement(ListViewSoft->softKey(row)));
-            deleted.push_back(row);
+            deleted << row;
         }
     } catch (...) {
-        removeDeleted();
+        ListViewSoft->removeRows(deleted);
         throw;
     }
-    removeDeleted();
+    ListViewSoft->removeRows(deleted);
 }
 
 void TFrmMain::ListViewSoftDblClick() {
@@ -324,18 +318,17 @@ void TFrmMain::ListViewSoftDblClick() {
 
 void TFrmMain::ListViewSoftEdited(int row) {
     if (row < 0 || row >= ListViewSoft->rowCount()) return;
-    QStandardItem* item = ListViewSoft->model()->item(row, 0);
-    const QString newText = item->text();
+    const QString newText = ListViewSoft->caption(row);
     try {
         core::Run(*ADOConnection1,
                   core::RenameSoftStatement(newText.toStdString(), ListViewSoft->softKey(row)));
     } catch (...) {
         // The row keeps the caption the catalogue still holds.
-        const QVariant stored = item->data(kStoredCaptionRole);
-        if (stored.isValid()) item->setText(stored.toString());
+        ListViewSoft->setCaption(row, ListViewSoft->storedCaption(row));
+        ListViewSoft->keepCaption(row);
         throw;
     }
-    item->setData(newText, kStoredCaptionRole);
+    ListViewSoft->keepCaption(row);
 }
 
 void TFrmMain::Menu_CopyToClick() {

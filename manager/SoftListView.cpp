@@ -1,6 +1,7 @@
 #include "manager/SoftListView.h"
 
 #include <QAbstractItemDelegate>
+#include <QAbstractTableModel>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -8,12 +9,17 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QStackedLayout>
-#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <algorithm>
 #include <numeric>
+#include <string>
+#include <unordered_map>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/Error.h"
 
@@ -26,22 +32,257 @@ QByteArray dragIdentity(const TSoftListView* list) {
            QByteArray::number(reinterpret_cast<quintptr>(list));
 }
 
-class SoftRowModel : public QStandardItemModel {
-public:
-    SoftRowModel(int rows, int columns, TSoftListView* list)
-        : QStandardItemModel(rows, columns, list), list_(list) {}
+// A list this long leaves much freed memory behind when it goes.
+constexpr std::size_t kLargeList = 20000;
 
-    QStringList mimeTypes() const override {
-        return QStandardItemModel::mimeTypes() << TSoftListView::dragFormat();
+// Hands freed memory back to the system. glibc keeps what a large list
+// freed for later use; the next list is usually much smaller.
+void giveBackFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+}  // namespace
+
+namespace softlist {
+
+// The rows of the list: the cells of each row in reading order, the order in
+// which they are shown, and each row's icon once it has been asked for.
+class RowModel : public QAbstractTableModel {
+public:
+    explicit RowModel(TSoftListView* list)
+        : QAbstractTableModel(list), list_(list), headers_(TSoftListView::kColumnCount) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(order_.size());
     }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : TSoftListView::kColumnCount;
+    }
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override {
+        if (!index.isValid() || index.row() >= rowCount()) return {};
+        const std::size_t read = readIndex(index.row());
+        switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole: {
+                const std::string_view text = table_.cell(read, index.column());
+                return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+            }
+            case Qt::DecorationRole:
+                if (index.column() == 0) return iconAt(read);
+                return {};
+            default:
+                return {};
+        }
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value,
+                 int role = Qt::EditRole) override {
+        if (!index.isValid() || index.column() != 0 || role != Qt::EditRole) return false;
+        const std::size_t read = readIndex(index.row());
+        // The first edit keeps the caption the catalogue holds.
+        stored_.try_emplace(read, table_.cell(read, 0));
+        setCell(index.row(), 0, utf8(value.toString()));
+        return true;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        if (!index.isValid()) return Qt::NoItemFlags;
+        Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled |
+                              Qt::ItemNeverHasChildren;
+        if (index.column() == 0) flags |= Qt::ItemIsEditable;
+        return flags;
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override {
+        if (orientation == Qt::Horizontal && section >= 0 && section < headers_.size() &&
+            (role == Qt::DisplayRole || role == Qt::EditRole))
+            return headers_[section];
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                       int role = Qt::EditRole) override {
+        if (orientation != Qt::Horizontal || section < 0 || section >= headers_.size() ||
+            (role != Qt::DisplayRole && role != Qt::EditRole))
+            return false;
+        headers_[section] = value.toString();
+        emit headerDataChanged(orientation, section, section);
+        return true;
+    }
+
+    // Rows are dragged onto types; nothing is dropped on the list itself.
+    QStringList mimeTypes() const override { return {TSoftListView::dragFormat()}; }
     QMimeData* mimeData(const QModelIndexList& indexes) const override {
-        QMimeData* data = QStandardItemModel::mimeData(indexes);
-        if (data) data->setData(TSoftListView::dragFormat(), dragIdentity(list_));
+        if (indexes.isEmpty()) return nullptr;
+        auto* data = new QMimeData;
+        data->setData(TSoftListView::dragFormat(), dragIdentity(list_));
         return data;
+    }
+    Qt::DropActions supportedDragActions() const override {
+        return Qt::CopyAction | Qt::MoveAction;
+    }
+    bool canDropMimeData(const QMimeData*, Qt::DropAction, int, int,
+                         const QModelIndex&) const override {
+        return false;
+    }
+    bool dropMimeData(const QMimeData*, Qt::DropAction, int, int, const QModelIndex&) override {
+        return false;
+    }
+
+    std::size_t readIndex(int row) const { return order_[static_cast<std::size_t>(row)]; }
+    const core::SoftRowTable& table() const { return table_; }
+    std::size_t readCount() const { return table_.size(); }
+
+    QIcon iconAt(std::size_t read) const {
+        if (!iconKnown_[read]) {
+            if (iconSource_) {
+                try {
+                    icons_[read] = iconSource_(table_.cell(read, core::SoftRowTable::Address));
+                } catch (...) {
+                    // An icon source does not throw; a row without its icon
+                    // is the least harm while painting.
+                }
+            }
+            iconKnown_[read] = true;
+        }
+        return icons_[read];
+    }
+
+    void setIcon(int row, const QIcon& icon) {
+        const std::size_t read = readIndex(row);
+        icons_[read] = icon;
+        iconKnown_[read] = true;
+        emit dataChanged(index(row, 0), index(row, 0), {Qt::DecorationRole});
+    }
+
+    void setCell(int row, int column, const std::string& text) {
+        table_.setCell(readIndex(row), column, text);
+        emit dataChanged(index(row, column), index(row, column), {Qt::DisplayRole, Qt::EditRole});
+    }
+
+    QString storedCaption(int row) const {
+        const auto found = stored_.find(readIndex(row));
+        const std::string_view text = found != stored_.end() ? std::string_view(found->second)
+                                                             : table_.cell(readIndex(row), 0);
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    void keepCaption(int row) { stored_.erase(readIndex(row)); }
+
+    int appendRow(const core::SoftRowTable::Cells& cells, const QIcon& icon) {
+        // Rows added one by one make a small list.
+        if (largeDropped_) {
+            largeDropped_ = false;
+            giveBackFreedMemory();
+        }
+        const int row = rowCount();
+        beginInsertRows({}, row, row);
+        table_.append(cells);
+        icons_.push_back(icon);
+        iconKnown_.push_back(true);
+        order_.push_back(table_.size() - 1);
+        endInsertRows();
+        return row;
+    }
+
+    // The shown rows go; their cells and icons stay in the image list.
+    void removeAllRows() {
+        if (order_.empty()) return;
+        beginRemoveRows({}, 0, rowCount() - 1);
+        std::vector<std::size_t>().swap(order_);
+        endRemoveRows();
+    }
+
+    // rows sorted from the last to the first; each run of neighbours goes
+    // in one step.
+    void removeRows(const std::vector<int>& rows) {
+        std::size_t i = 0;
+        while (i < rows.size()) {
+            const int last = rows[i];
+            int first = last;
+            while (i + 1 < rows.size() && rows[i + 1] == first - 1) first = rows[++i];
+            ++i;
+            beginRemoveRows({}, first, last);
+            order_.erase(order_.begin() + first, order_.begin() + last + 1);
+            endRemoveRows();
+        }
+    }
+
+    void setRows(core::SoftRowTable rows, std::vector<std::size_t> order,
+                 TSoftListView::IconSource source) {
+        removeAllRows();
+        const bool giveBack =
+            (largeDropped_ || table_.size() >= kLargeList) && rows.size() < kLargeList;
+        largeDropped_ = false;
+        beginResetModel();
+        table_ = std::move(rows);
+        std::vector<QIcon>(table_.size()).swap(icons_);
+        std::vector<bool>(table_.size(), false).swap(iconKnown_);
+        iconSource_ = std::move(source);
+        stored_.clear();
+        order_ = std::move(order);
+        endResetModel();
+        if (giveBack) giveBackFreedMemory();
+    }
+
+    // Empties the list and the image list. The memory of a large list goes
+    // back when a smaller one has replaced it: a large one reuses it.
+    void dropAll() {
+        removeAllRows();
+        largeDropped_ = largeDropped_ || table_.size() >= kLargeList;
+        table_.clear();
+        std::vector<QIcon>().swap(icons_);
+        std::vector<bool>().swap(iconKnown_);
+        iconSource_ = nullptr;
+        stored_.clear();
+    }
+
+    // Puts the rows in the order the compare routine gives; the selection
+    // and the current row follow their rows.
+    void sortRows(const std::function<int(int, int)>& compare) {
+        const int n = rowCount();
+        if (n < 2) return;
+        std::vector<int> moved(static_cast<std::size_t>(n));
+        std::iota(moved.begin(), moved.end(), 0);
+        std::stable_sort(moved.begin(), moved.end(),
+                         [&](int a, int b) { return compare(a, b) < 0; });
+        if (std::is_sorted(moved.begin(), moved.end())) return;
+
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        std::vector<std::size_t> order(static_cast<std::size_t>(n));
+        std::vector<int> newRow(static_cast<std::size_t>(n));
+        for (int pos = 0; pos < n; ++pos) {
+            const int old = moved[static_cast<std::size_t>(pos)];
+            order[static_cast<std::size_t>(pos)] = order_[static_cast<std::size_t>(old)];
+            newRow[static_cast<std::size_t>(old)] = pos;
+        }
+        order_ = std::move(order);
+        const QModelIndexList from = persistentIndexList();
+        QModelIndexList to;
+        to.reserve(from.size());
+        for (const QModelIndex& index : from)
+            to << this->index(newRow[static_cast<std::size_t>(index.row())], index.column());
+        changePersistentIndexList(from, to);
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     }
 
 private:
     TSoftListView* list_;
+    QStringList headers_;
+    core::SoftRowTable table_;
+    // The reading index of each shown row.
+    std::vector<std::size_t> order_;
+    mutable std::vector<QIcon> icons_;
+    mutable std::vector<bool> iconKnown_;
+    TSoftListView::IconSource iconSource_;
+    // Captions edited in place and not yet accepted, by reading index.
+    std::unordered_map<std::size_t, std::string> stored_;
+    // A large list was emptied and its memory not yet given back.
+    bool largeDropped_ = false;
 };
 
 // The report style's grid lines, drawn over each cell as the style drew it,
@@ -62,11 +303,11 @@ public:
     }
 };
 
-}  // namespace
+}  // namespace softlist
 
 TSoftListView::TSoftListView(QWidget* parent)
     : QWidget(parent),
-      model_(new SoftRowModel(0, kColumnCount, this)),
+      model_(new softlist::RowModel(this)),
       report_(new QTreeView(this)),
       icons_(new QListView(this)),
       stack_(new QStackedLayout(this)) {
@@ -86,8 +327,7 @@ TSoftListView::TSoftListView(QWidget* parent)
     report_->setSortingEnabled(false);
     report_->header()->setSectionsClickable(true);
     report_->header()->setStretchLastSection(false);
-    report_->setItemDelegate(new GridLineDelegate(report_));
-    for (int c = 0; c < kColumnCount; ++c) model_->setHeaderData(c, Qt::Horizontal, QString());
+    report_->setItemDelegate(new softlist::GridLineDelegate(report_));
     model_->setHeaderData(5, Qt::Horizontal, QStringLiteral("SoftAddress"));
     model_->setHeaderData(6, Qt::Horizontal, QStringLiteral("SoftID"));
 
@@ -163,40 +403,58 @@ QAbstractItemView* TSoftListView::currentView() const {
                                        : static_cast<QAbstractItemView*>(icons_);
 }
 
+QAbstractItemModel* TSoftListView::model() const { return model_; }
+
 int TSoftListView::rowCount() const { return model_->rowCount(); }
 
 void TSoftListView::clear() {
     // Emptying an empty list is a change too: whoever fills it next is told.
     if (model_->rowCount() == 0) emit rowsChanged();
-    model_->removeRows(0, model_->rowCount());
+    model_->removeAllRows();
 }
 
 int TSoftListView::addRow(const QString& caption, const QStringList& subItems, const QIcon& icon) {
-    QList<QStandardItem*> cells;
-    auto* first = new QStandardItem(icon, caption);
-    first->setEditable(true);
-    cells << first;
-    for (int i = 0; i < kSubItemCount; ++i) {
-        auto* cell = new QStandardItem(i < subItems.size() ? subItems[i] : QString());
-        cell->setEditable(false);
-        cells << cell;
-    }
-    model_->appendRow(cells);
-    return model_->rowCount() - 1;
+    std::vector<std::string> texts;
+    texts.reserve(kColumnCount);
+    texts.push_back(utf8(caption));
+    for (int i = 0; i < kSubItemCount; ++i)
+        texts.push_back(i < subItems.size() ? utf8(subItems[i]) : std::string());
+    core::SoftRowTable::Cells cells;
+    for (int c = 0; c < kColumnCount; ++c)
+        cells[static_cast<std::size_t>(c)] = texts[static_cast<std::size_t>(c)];
+    return model_->appendRow(cells, icon);
 }
 
-QString TSoftListView::caption(int row) const {
-    const QStandardItem* item = model_->item(row, 0);
-    return item ? item->text() : QString();
+void TSoftListView::setRows(core::SoftRowTable rows, std::vector<std::size_t> order,
+                            IconSource icons) {
+    model_->setRows(std::move(rows), std::move(order), std::move(icons));
 }
 
-void TSoftListView::setCaption(int row, const QString& text) {
-    if (QStandardItem* item = model_->item(row, 0)) item->setText(text);
+int TSoftListView::ImageList::size() const {
+    return list_ ? static_cast<int>(list_->model_->readCount()) : 0;
 }
+
+QIcon TSoftListView::ImageList::operator[](int index) const {
+    if (index < 0 || index >= size()) return QIcon();
+    return list_->model_->iconAt(static_cast<std::size_t>(index));
+}
+
+void TSoftListView::ImageList::clear() {
+    if (list_) list_->model_->dropAll();
+}
+
+std::string_view TSoftListView::cellText(int row, int column) const {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= kColumnCount) return {};
+    return model_->table().cell(model_->readIndex(row), column);
+}
+
+QString TSoftListView::caption(int row) const { return subItem(row, -1); }
+
+void TSoftListView::setCaption(int row, const QString& text) { setSubItem(row, -1, text); }
 
 QString TSoftListView::subItem(int row, int index) const {
-    const QStandardItem* item = model_->item(row, index + 1);
-    return item ? item->text() : QString();
+    const std::string_view text = cellText(row, index + 1);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 qint64 TSoftListView::softKey(int row) const {
@@ -208,16 +466,39 @@ qint64 TSoftListView::softKey(int row) const {
 }
 
 void TSoftListView::setSubItem(int row, int index, const QString& text) {
-    if (QStandardItem* item = model_->item(row, index + 1)) item->setText(text);
+    if (row < 0 || row >= rowCount() || index < -1 || index >= kSubItemCount) return;
+    model_->setCell(row, index + 1, utf8(text));
+}
+
+std::optional<std::int64_t> TSoftListView::softType(int row) const {
+    if (row < 0 || row >= rowCount()) return std::nullopt;
+    return model_->table().typeId(model_->readIndex(row));
+}
+
+QString TSoftListView::storedCaption(int row) const {
+    return row < 0 || row >= rowCount() ? QString() : model_->storedCaption(row);
+}
+
+void TSoftListView::keepCaption(int row) {
+    if (row >= 0 && row < rowCount()) model_->keepCaption(row);
 }
 
 QIcon TSoftListView::icon(int row) const {
-    const QStandardItem* item = model_->item(row, 0);
-    return item ? item->icon() : QIcon();
+    return row < 0 || row >= rowCount() ? QIcon() : model_->iconAt(model_->readIndex(row));
 }
 
 void TSoftListView::setIcon(int row, const QIcon& icon) {
-    if (QStandardItem* item = model_->item(row, 0)) item->setIcon(icon);
+    if (row >= 0 && row < rowCount()) model_->setIcon(row, icon);
+}
+
+void TSoftListView::removeRows(QList<int> rows) {
+    std::vector<int> sorted;
+    sorted.reserve(static_cast<std::size_t>(rows.size()));
+    for (const int row : rows)
+        if (row >= 0 && row < rowCount()) sorted.push_back(row);
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    model_->removeRows(sorted);
 }
 
 QList<int> TSoftListView::selectedRows() const {
@@ -280,26 +561,7 @@ bool TSoftListView::isOwnDrag(const QMimeData* data) const {
 }
 
 void TSoftListView::sortRows(const std::function<int(int, int)>& compare) {
-    const int n = rowCount();
-    if (n < 2) return;
-    std::vector<int> order(static_cast<std::size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compare(a, b) < 0; });
-    if (std::is_sorted(order.begin(), order.end())) return;
-
-    std::vector<bool> selected(static_cast<std::size_t>(n), false);
-    for (int row : selectedRows()) selected[static_cast<std::size_t>(row)] = true;
-
-    std::vector<QList<QStandardItem*>> rows;
-    // Taken from the end, so no row is moved while the others are taken.
-    rows.resize(static_cast<std::size_t>(n));
-    for (int i = n - 1; i >= 0; --i) rows[static_cast<std::size_t>(i)] = model_->takeRow(i);
-    for (int index : order) model_->appendRow(rows[static_cast<std::size_t>(index)]);
-
-    selectionModel()->clearSelection();
-    for (int pos = 0; pos < n; ++pos)
-        if (selected[static_cast<std::size_t>(order[static_cast<std::size_t>(pos)])])
-            selectRow(pos, false);
+    model_->sortRows(compare);
 }
 
 void TSoftListView::commitOpenEdit() {

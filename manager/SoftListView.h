@@ -2,21 +2,34 @@
 
 // The main window's soft list: one set of rows shown in small icons, large
 // icons or report style. A row is a caption and six text cells (SubItems);
-// both views work on the same model and the same selection.
+// both views work on the same model and the same selection. The rows are
+// kept compactly in the order they were read (that order is the list's image
+// list: the icon of the i-th row read), and a row's icon can be found when
+// the row is first shown rather than when it is added.
 
 #include <QIcon>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
 
+#include "core/SoftRowTable.h"
+
+class QAbstractItemModel;
 class QAbstractItemView;
 class QItemSelectionModel;
 class QListView;
 class QMimeData;
 class QStackedLayout;
-class QStandardItemModel;
 class QTreeView;
+
+namespace softlist {
+class RowModel;
+}
 
 class TSoftListView : public QWidget {
     Q_OBJECT
@@ -30,7 +43,7 @@ public:
     void setViewStyle(ViewStyle style);
     ViewStyle viewStyle() const { return style_; }
 
-    QStandardItemModel* model() const { return model_; }
+    QAbstractItemModel* model() const;
     QItemSelectionModel* selectionModel() const;
     QTreeView* reportView() const { return report_; }
     QListView* iconView() const { return icons_; }
@@ -38,11 +51,39 @@ public:
     QAbstractItemView* currentView() const;
 
     int rowCount() const;
-    // Removes every row.
+    // Removes every row; the image list stays.
     void clear();
     // Appends a row; subItems fills the six cells (missing ones stay empty).
     // Returns the row's index.
     int addRow(const QString& caption, const QStringList& subItems, const QIcon& icon = {});
+
+    // Finds a row's icon from its address (SubItems[4]) the first time the
+    // icon is asked for; it must not throw.
+    using IconSource = std::function<QIcon(std::string_view address)>;
+    // Replaces every row and the image list with rows read in one go, shown
+    // in the given order (indexes into rows). Without an icon source the
+    // rows have no icon until setIcon gives them one.
+    void setRows(core::SoftRowTable rows, std::vector<std::size_t> order, IconSource icons);
+
+    // The list's image list: the icon of each row in the order the rows
+    // were read, also of rows removed since. Emptied by clear() on it (which
+    // takes every row with it) or by the next setRows.
+    class ImageList {
+    public:
+        ImageList() = default;
+        int size() const;
+        QIcon operator[](int index) const;
+        // Empties the image list and the list. A large list's memory goes
+        // back to the system once a smaller list has replaced it.
+        void clear();
+
+    private:
+        friend class TSoftListView;
+        explicit ImageList(TSoftListView* list) : list_(list) {}
+        TSoftListView* list_ = nullptr;
+    };
+    ImageList imageList() { return ImageList(this); }
+
     QString caption(int row) const;
     void setCaption(int row, const QString& text);
     // SubItems[index], index 0 to 5.
@@ -51,8 +92,20 @@ public:
     // naming the row when it holds no whole number.
     qint64 softKey(int row) const;
     void setSubItem(int row, int index, const QString& text);
+    // A cell's text as stored (UTF-8), column 0 the caption; valid until the
+    // row changes.
+    std::string_view cellText(int row, int column) const;
+    // The type of a row read from the catalogue; none for other rows.
+    std::optional<std::int64_t> softType(int row) const;
+    // The caption the catalogue holds: the caption before it was edited in
+    // place, until keepCaption accepts the edit.
+    QString storedCaption(int row) const;
+    void keepCaption(int row);
+
     QIcon icon(int row) const;
     void setIcon(int row, const QIcon& icon);
+    // Removes the rows (indexes in any order).
+    void removeRows(QList<int> rows);
 
     QList<int> selectedRows() const;
     // The first selected row, or -1.
@@ -97,7 +150,7 @@ signals:
 private:
     void prepareView(QAbstractItemView* view);
 
-    QStandardItemModel* model_;
+    softlist::RowModel* model_;
     QTreeView* report_;
     QListView* icons_;
     QStackedLayout* stack_;

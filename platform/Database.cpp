@@ -558,6 +558,16 @@ DataSet::Field DataSet::CurrentField(std::string_view name) const {
     }
     const int column = ColumnIndex(name);
     if (column < 0) throw DbError(withStatement("Field " + inQuotes(name) + " not found.", sql_));
+    return CurrentFieldAt(column, name);
+}
+
+DataSet::Field DataSet::CurrentFieldAt(int column, std::string_view name) const {
+    if (!active_) {
+        throw DbError(
+            withStatement("Field " + inQuotes(name) + " read while the query is closed.", sql_));
+    }
+    if (column < 0 || static_cast<std::size_t>(column) >= columns_.size())
+        throw DbError(withStatement("Field " + inQuotes(name) + " not found.", sql_));
     if (current_ >= rowCount_) {
         throw DbError(
             withStatement("Field " + inQuotes(name) + " read with no current record.", sql_));
@@ -570,6 +580,47 @@ DataSet::Field DataSet::CurrentField(std::string_view name) const {
         text = std::string_view(block.text).substr(ref->offset, ref->length);
     }
     return Field{&cell, text};
+}
+
+int DataSet::FieldIndex(std::string_view name) const {
+    RequireActive();
+    const int column = ColumnIndex(name);
+    if (column < 0) throw DbError(withStatement("Field " + inQuotes(name) + " not found.", sql_));
+    return column;
+}
+
+std::string_view DataSet::ColumnName(int column) const {
+    return column >= 0 && static_cast<std::size_t>(column) < columns_.size()
+               ? std::string_view(columns_[static_cast<std::size_t>(column)])
+               : std::string_view();
+}
+
+std::int64_t DataSet::FieldAsIntegerAt(int column) const {
+    const std::string_view name = ColumnName(column);
+    const Field field = CurrentFieldAt(column, name);
+    if (std::holds_alternative<std::monostate>(*field.cell)) {
+        throw DbError("Field " + inQuotes(name) + " holds no value.");
+    }
+    return FieldToInteger(field, name);
+}
+
+void DataSet::FieldAsStringAt(int column, std::string& out) const {
+    const std::string_view name = ColumnName(column);
+    const Field field = CurrentFieldAt(column, name);
+    if (std::holds_alternative<std::monostate>(*field.cell)) {
+        throw DbError("Field " + inQuotes(name) + " holds no value.");
+    }
+    if (std::holds_alternative<TextRef>(*field.cell))
+        out.assign(field.text);
+    else
+        out = FieldToString(field);
+}
+
+std::int64_t DataSet::FieldValueIntegerAt(int column) const {
+    const std::string_view name = ColumnName(column);
+    const Field field = CurrentFieldAt(column, name);
+    if (std::holds_alternative<std::monostate>(*field.cell)) return 0;
+    return FieldToInteger(field, name);
 }
 
 std::int64_t DataSet::FieldToInteger(const Field& field, std::string_view name) {

@@ -133,6 +133,15 @@ public:
 
     bool HasField(std::string_view name) const;
 
+    // The same readings by a column's position, for reading many rows
+    // without looking each name up again. FieldIndex throws DbError on a
+    // closed query or a missing column; FieldAsStringAt writes into out,
+    // reusing its room.
+    int FieldIndex(std::string_view name) const;
+    std::int64_t FieldAsIntegerAt(int column) const;
+    void FieldAsStringAt(int column, std::string& out) const;
+    std::int64_t FieldValueIntegerAt(int column) const;
+
 private:
     // One value as SQLite gave it: NULL, an integer, a real, or a text (a
     // blob's bytes count as text) kept in its block's character store.
@@ -157,6 +166,9 @@ private:
     // The field of the current row; throws DbError naming the column when it
     // is missing or there is no current row.
     Field CurrentField(std::string_view name) const;
+    // The same for a column's position; name is what an error names.
+    Field CurrentFieldAt(int column, std::string_view name) const;
+    std::string_view ColumnName(int column) const;
     static std::int64_t FieldToInteger(const Field& field, std::string_view name);
     static std::string FieldToString(const Field& field);
     void RequireActive() const;

@@ -86,7 +86,7 @@ TEST_F(StatementsTest, NamesKeywordsAndAddressesAreValuesNeverStatementText) {
         ASSERT_EQ(db.data.RecordCount(), 1) << name;
         EXPECT_EQ(db.data.FieldAsString("SoftAddress"), "/x/" + name);
         core::Open(db.data, core::SoftsOfTypeQuery(type));
-        std::vector<core::SoftRow> rows;
+        core::SoftRowTable rows;
         core::ReadSoftRows(db.data, rows);
         ASSERT_EQ(rows.size(), 1u) << name;
         EXPECT_EQ(rows[0].name, name);
@@ -131,10 +131,41 @@ TEST_F(StatementsTest, ARowThatCannotBeReadKeepsTheRowsBeforeIt) {
                                         "SoftAddress, SoftVersion, SoftAuthor, SoftHomePage "
                                         "FROM SoftDetail ORDER BY SoftID",
                                         {}});
-    std::vector<core::SoftRow> rows;
+    core::SoftRowTable rows;
     EXPECT_THROW(core::ReadSoftRows(db.data, rows), platform::DbError);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].size, "5K");
+}
+
+// The list reads what it shows and the type, not the introduction or the
+// other long texts of a soft.
+TEST_F(StatementsTest, TheListsQueriesReadTheShownColumnsOnly) {
+    const std::string path = makeCatalogue(
+        dir,
+        "INSERT INTO SoftType (TypeName, FatherID) VALUES ('t', 0);\n"
+        "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro, SoftSize, SoftAddress, "
+        "SoftVersion, SoftOS, SoftAuthor, SoftHomePage, SoftDownLoad) VALUES ('Tool', 1, "
+        "'about the tool', 12, '/x/tool.zip', '1.2', 'Linux', 'Ann', 'http://h', 'http://d');\n");
+    OpenCatalogue db(path);
+    for (const core::Statement& query :
+         {core::SoftsOfTypeQuery(1), core::SoftSearchQuery("tool")}) {
+        core::Open(db.data, query);
+        for (const char* column : {"SoftIntro", "SoftOS", "SoftDownLoad"})
+            EXPECT_FALSE(db.data.HasField(column)) << query.sql << ": " << column;
+        core::SoftRowTable rows;
+        core::ReadSoftRows(db.data, rows);
+        ASSERT_EQ(rows.size(), 1u) << query.sql;
+        const core::SoftRowView row = rows[0];
+        EXPECT_EQ(row.name, "Tool");
+        EXPECT_EQ(row.version, "1.2");
+        EXPECT_EQ(row.size, "12K");
+        EXPECT_EQ(row.author, "Ann");
+        EXPECT_EQ(row.homePage, "http://h");
+        EXPECT_EQ(row.address, "/x/tool.zip");
+        EXPECT_EQ(row.id, "1");
+        EXPECT_EQ(row.typeId, 1);
+    }
+    db.data.Close();
 }
 
 // The order of the deletes, and what a failing one leaves.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "SoftListFixture.h"
+#include "gui/Text.h"
 
 namespace manager_tests {
 namespace {
@@ -258,6 +259,87 @@ INSTANTIATE_TEST_SUITE_P(
                     SelectionCase{"ReportInOwnColours", 3,
                                   "ListViewBackColor=clBlack\r\nListViewFontColor=clWhite\r\n"}),
     [](const testing::TestParamInfo<SelectionCase>& info) { return info.param.label; });
+
+// Every soft's file is of a kind of its own, so each icon the list finds
+// asks the provider once: the provider's count is the number of files whose
+// icon was looked for. A row's file is looked at when the row is shown, and
+// the icon is the one the file's kind has. (The large-icon style measures
+// every item, icon included, when it lays the list out.)
+TEST_F(SoftListTest, AFilesIconIsFoundWhenItsRowIsShown) {
+    constexpr int kRows = 400;
+    std::string inserts = kTypes;
+    std::vector<std::string> paths;
+    for (int i = 0; i < kRows; ++i) {
+        paths.push_back(dir.write("files/soft" + std::to_string(i) + ".k" + std::to_string(i), ""));
+        inserts += soft("soft" + std::to_string(1000 + i), 2, paths.back());
+    }
+    catalogue("englishdb.mdb", inserts);
+    gui::FixedFileIconProvider expected;
+    auto iconOfKind = [&](int i) {
+        return picture(expected.iconFor(QFileInfo(gui::qText(paths[i]))));
+    };
+
+    struct Case {
+        const char* iconType;
+        TSoftListView::ViewStyle style;
+    };
+    for (const Case& c : {Case{"3", TSoftListView::ViewStyle::Report},
+                          Case{"1", TSoftListView::ViewStyle::SmallIcon}}) {
+        SCOPED_TRACE(c.iconType);
+        settings(std::string("[windows]\r\nIconType=") + c.iconType + "\r\n");
+        TFrmMain& w = start();
+        auto provider = std::make_unique<gui::FixedFileIconProvider>();
+        icons = provider.get();
+        w.setFileIconProvider(std::move(provider));
+        ASSERT_EQ(w.ListViewSoft->viewStyle(), c.style);
+        clickType("Archivers");
+        ASSERT_EQ(w.ListViewSoft->rowCount(), kRows);
+        QAbstractItemView* view = w.ListViewSoft->currentView();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QApplication::processEvents();
+        view->viewport()->repaint();
+        const int shown = icons->asked;
+        EXPECT_GT(shown, 0) << "the rows in sight show their icons";
+        EXPECT_LT(shown, kRows / 4) << "rows out of sight are not looked at";
+
+        // The person goes to the last row: its file is looked at now.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(w.ListViewSoft->model()->index(0, 0)).center());
+        QTest::keyClick(view, Qt::Key_End);
+        QApplication::processEvents();
+        view->viewport()->repaint();
+        const int last = kRows - 1;
+        ASSERT_EQ(w.ListViewSoft->selectedRow(), last);
+        EXPECT_GT(icons->asked, shown);
+        EXPECT_LT(icons->asked, kRows / 2);
+        EXPECT_EQ(picture(w.ListViewSoft->icon(last)), iconOfKind(last));
+        EXPECT_EQ(picture(w.ListViewSoft->icon(0)), iconOfKind(0));
+        // The image list holds the rows' icons in reading order.
+        ASSERT_EQ(w.ImageListOfFile.size(), kRows);
+        EXPECT_EQ(picture(w.ImageListOfFile[123]), iconOfKind(123));
+        window.reset();
+    }
+}
+
+// Sorting moves rows, and the selected softs stay selected with them.
+TEST_F(SoftListTest, TheSelectionFollowsItsRowsWhenAColumnClickSortsThem) {
+    catalogue("englishdb.mdb", std::string(kTypes) + soft("Delta", 2, "/nowhere/d", 1, "", "zed") +
+                                   soft("Alpha", 2, "/nowhere/a", 2, "", "yan") +
+                                   soft("Charlie", 2, "/nowhere/c", 3, "", "xu") +
+                                   soft("Bravo", 2, "/nowhere/b", 4, "", "wu"));
+    TFrmMain& w = startReport();
+    clickType("Archivers");
+    ASSERT_EQ(column(0), QStringList({"Alpha", "Bravo", "Charlie", "Delta"}));
+    clickRow(rowOf("Bravo"));
+    clickRow(rowOf("Delta"), Qt::ControlModifier);
+
+    clickColumn(3);
+    ASSERT_EQ(column(0), QStringList({"Bravo", "Charlie", "Alpha", "Delta"}));
+    QStringList selected;
+    for (int row : w.ListViewSoft->selectedRows()) selected << w.ListViewSoft->caption(row);
+    EXPECT_EQ(selected, QStringList({"Bravo", "Delta"}));
+    EXPECT_EQ(w.ListViewSoft->currentView()->currentIndex().row(), rowOf("Delta"));
+}
 
 }  // namespace
 }  // namespace manager_tests

@@ -433,6 +433,40 @@ TEST(DataSetReading, IntegerReadsOfText) {
     EXPECT_EQ(db.data.FieldAsString("Half"), "1.5");
 }
 
+// Reading by a column's position gives what reading by its name gives, and
+// its errors name the column the same way.
+TEST(DataSetReading, ReadsByPositionAgreeWithReadsByName) {
+    TempDir dir;
+    OpenCatalogue db(makeCatalogue(dir));
+    db.data.SetCommandText(
+        "SELECT 'text' AS Words, 12 AS Number, ' -7 ' AS Blanks, 2.5 AS Half, NULL AS Missing, "
+        "'x1' AS Word UNION ALL SELECT 'more', 13, '8', 1.0, NULL, 'y'");
+    std::string out = "left over from before";
+    EXPECT_THAT(dbErrorOf([&] { db.data.FieldIndex("Words"); }), HasSubstr("not open"));
+    db.data.Open();
+    EXPECT_EQ(db.data.FieldIndex("words"), 0);
+    EXPECT_EQ(db.data.FieldIndex("MISSING"), 4);
+    EXPECT_THAT(dbErrorOf([&] { db.data.FieldIndex("SoftOS"); }), HasSubstr("SoftOS"));
+    for (const char* column : {"Words", "Number", "Blanks", "Half", "Word"}) {
+        const int at = db.data.FieldIndex(column);
+        db.data.FieldAsStringAt(at, out);
+        EXPECT_EQ(out, db.data.FieldAsString(column)) << column;
+    }
+    EXPECT_EQ(db.data.FieldAsIntegerAt(1), 12);
+    EXPECT_EQ(db.data.FieldAsIntegerAt(2), -7);
+    EXPECT_EQ(db.data.FieldValueIntegerAt(4), 0);
+    EXPECT_THAT(dbErrorOf([&] { db.data.FieldAsIntegerAt(4); }), HasSubstr("Missing"));
+    EXPECT_THAT(dbErrorOf([&] { db.data.FieldAsStringAt(4, out); }), HasSubstr("Missing"));
+    EXPECT_THAT(dbErrorOf([&] { db.data.FieldAsIntegerAt(5); }), HasSubstr("Word"));
+    EXPECT_THROW(db.data.FieldAsIntegerAt(6), DbError);
+    db.data.Next();
+    db.data.FieldAsStringAt(0, out);
+    EXPECT_EQ(out, "more");
+    EXPECT_EQ(db.data.FieldAsIntegerAt(2), 8);
+    db.data.Next();
+    EXPECT_THAT(dbErrorOf([&] { db.data.FieldAsStringAt(0, out); }), HasSubstr("no current"));
+}
+
 // The editors store the size box as typed; the catalogue keeps a whole number.
 TEST(DataSetReading, SizeTypedAsTextReadsAsAWholeNumber) {
     struct Case {
