@@ -339,6 +339,10 @@ TFrmMain::TFrmMain(const std::string& appDir, gui::Prompter& prompter, gui::Shel
 
 TFrmMain::~TFrmMain() {
     if (FrmMain == this) FrmMain = nullptr;
+    // The list asks for a row's icon when the row is first laid out, which
+    // can still happen while the window's children are hidden and freed
+    // after the icon cache below them has gone.
+    ListViewSoft->forgetIconSource();
     // The type tree's items go one at a time, whatever its depth, and no
     // handler runs for the emptied selection.
     const QSignalBlocker quiet(TreeSoftType);

@@ -153,6 +153,8 @@ public:
         return icons_[read];
     }
 
+    void forgetIconSource() { iconSource_ = nullptr; }
+
     void setIcon(int row, const QIcon& icon) {
         const std::size_t read = readIndex(row);
         icons_[read] = icon;
@@ -429,6 +431,8 @@ void TSoftListView::setRows(core::SoftRowTable rows, std::vector<std::size_t> or
                             IconSource icons) {
     model_->setRows(std::move(rows), std::move(order), std::move(icons));
 }
+
+void TSoftListView::forgetIconSource() { model_->forgetIconSource(); }
 
 int TSoftListView::ImageList::size() const {
     return list_ ? static_cast<int>(list_->model_->readCount()) : 0;

@@ -64,6 +64,9 @@ public:
     // in the given order (indexes into rows). Without an icon source the
     // rows have no icon until setIcon gives them one.
     void setRows(core::SoftRowTable rows, std::vector<std::size_t> order, IconSource icons);
+    // Rows whose icons were not yet asked for get none from now on: the
+    // owner of the icon source is going away.
+    void forgetIconSource();
 
     // The list's image list: the icon of each row in the order the rows
     // were read, also of rows removed since. Emptied by clear() on it (which
