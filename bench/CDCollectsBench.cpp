@@ -23,7 +23,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -231,16 +231,18 @@ bool runManager(const std::string& folder, const std::string& disc, Measured& me
         window->show();
         QApplication::processEvents();
         result.startSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-        result.items = window->TreeView_CDList->topLevelItemCount();
+        const QAbstractItemModel* nodes = window->TreeView_CDList->model();
+        result.items = nodes->rowCount();
         if (!disc.empty()) {
-            const auto found = window->TreeView_CDList->findItems(
-                QString::fromStdString(disc), Qt::MatchExactly | Qt::MatchRecursive);
+            const QModelIndexList found =
+                nodes->match(nodes->index(0, 0), Qt::DisplayRole, QString::fromStdString(disc), 1,
+                             Qt::MatchExactly);
             if (found.isEmpty()) ::_exit(3);
             clock.restart();
-            window->TreeView_CDList->setCurrentItem(found.first());
+            window->TreeView_CDList->setCurrentIndex(found.first());
             QApplication::processEvents();
             result.showSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-            result.items = window->TreeView_CD->topLevelItemCount();
+            result.items = window->TreeView_CD->model()->rowCount();
         }
         const bool ok = prompter.errors + prompter.messages == 0;
         if (::write(pipeFds[1], &result, sizeof result) != sizeof result) ::_exit(4);

@@ -8,9 +8,11 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWidget>
+#include <vector>
 
 namespace click_helpers {
 
@@ -57,6 +59,46 @@ inline void openAllBranches(QTreeWidget* tree) {
         if (!closed) return;
         clickBranchArrow(tree, closed);
         if (!closed->isExpanded()) return;  // the arrow did not open it
+    }
+}
+
+// The same for a tree view over a model, whose nodes are model indexes.
+inline void clickItem(QTreeView* tree, const QModelIndex& item) {
+    tree->scrollTo(item);
+    click(tree->viewport(), tree->visualRect(item).center());
+}
+
+inline void clickBranchArrow(QTreeView* tree, const QModelIndex& item) {
+    tree->scrollTo(item);
+    const QRect rect = tree->visualRect(item);
+    click(tree->viewport(), QPoint(rect.left() - tree->indentation() / 2, rect.center().y()));
+}
+
+// The first node of the view, in the order shown, whose branch is closed.
+inline QModelIndex firstClosedBranch(const QTreeView* tree) {
+    const QAbstractItemModel* model = tree->model();
+    std::vector<QModelIndex> next;  // last row on top, so the first comes next
+    const auto pushChildren = [&](const QModelIndex& parent) {
+        for (int row = model->rowCount(parent) - 1; row >= 0; --row)
+            next.push_back(model->index(row, 0, parent));
+    };
+    pushChildren({});
+    while (!next.empty()) {
+        const QModelIndex at = next.back();
+        next.pop_back();
+        if (!model->hasChildren(at)) continue;
+        if (!tree->isExpanded(at)) return at;
+        pushChildren(at);
+    }
+    return {};
+}
+
+inline void openAllBranches(QTreeView* tree) {
+    for (;;) {
+        const QModelIndex closed = firstClosedBranch(tree);
+        if (!closed.isValid()) return;
+        clickBranchArrow(tree, closed);
+        if (!tree->isExpanded(closed)) return;  // the arrow did not open it
     }
 }
 

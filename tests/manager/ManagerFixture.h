@@ -8,7 +8,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QTreeView>
 #include <QTreeWidget>
+#include <vector>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -92,6 +94,25 @@ protected:
             for (int i = 0; i < item->childCount(); ++i) walk(item->child(i));
         };
         for (int i = 0; i < tree->topLevelItemCount(); ++i) walk(tree->topLevelItem(i));
+        return out;
+    }
+
+    // The captions of every node of a tree view over a model, in pre-order.
+    static QStringList treeCaptions(const QTreeView* tree) {
+        QStringList out;
+        const QAbstractItemModel* model = tree->model();
+        std::vector<QModelIndex> next;  // last row on top
+        const auto pushChildren = [&](const QModelIndex& parent) {
+            for (int row = model->rowCount(parent) - 1; row >= 0; --row)
+                next.push_back(model->index(row, 0, parent));
+        };
+        pushChildren({});
+        while (!next.empty()) {
+            const QModelIndex at = next.back();
+            next.pop_back();
+            out << at.data().toString();
+            pushChildren(at);
+        }
         return out;
     }
 
