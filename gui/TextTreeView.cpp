@@ -16,18 +16,29 @@ TextTreeModel& TextTreeModel::of(const QAbstractItemView* view) {
     return *model;
 }
 
-void TextTreeModel::listRoot() {
-    root_.rows.clear();
-    for (std::size_t node = 0; node < flat_.size(); node = flat_.subtreeEnd(node))
-        root_.rows.push_back(Row{static_cast<std::uint32_t>(node), nullptr});
+namespace {
+
+// The nodes first, subtreeEnd(first), ... up to last, side by side, as rows;
+// counted first, so a long list is made at its size in one go.
+template <typename Row>
+void listRows(const platform::FlatTextTree& tree, std::size_t first, std::size_t last,
+              std::vector<Row>& rows) {
+    std::size_t count = 0;
+    for (std::size_t node = first; node < last; node = tree.subtreeEnd(node)) ++count;
+    rows.clear();
+    rows.reserve(count);
+    for (std::size_t node = first; node < last; node = tree.subtreeEnd(node))
+        rows.push_back(Row{static_cast<std::uint32_t>(node), nullptr});
 }
+
+}  // namespace
 
 void TextTreeModel::show(platform::FlatTextTree tree) {
     beginResetModel();
     flat_ = std::move(tree);
     added_.clear();
-    listRoot();
-    root_.rows.shrink_to_fit();
+    std::vector<Row>().swap(root_.rows);
+    listRows(flat_, 0, flat_.size(), root_.rows);
     endResetModel();
 }
 
@@ -46,11 +57,8 @@ TextTreeModel::Branch& TextTreeModel::listedBranch(Branch& holder, int row) cons
     Row& node = holder.rows[static_cast<std::size_t>(row)];
     if (!node.branch) {
         node.branch = std::make_unique<Branch>(Branch{&holder, row, {}});
-        if (!(node.key & kAdded)) {
-            const std::size_t end = flat_.subtreeEnd(node.key);
-            for (std::size_t child = node.key + 1; child < end; child = flat_.subtreeEnd(child))
-                node.branch->rows.push_back(Row{static_cast<std::uint32_t>(child), nullptr});
-        }
+        if (!(node.key & kAdded))
+            listRows(flat_, node.key + 1, flat_.subtreeEnd(node.key), node.branch->rows);
     }
     return *node.branch;
 }

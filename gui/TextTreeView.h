@@ -63,7 +63,6 @@ private:
     Branch* branchOf(const QModelIndex& parent) const;
     Branch& listedBranch(Branch& holder, int row) const;
     std::string_view text(std::uint32_t key) const;
-    void listRoot();
 
     platform::FlatTextTree flat_;
     std::vector<std::string> added_;

@@ -80,19 +80,13 @@ protected:
     }
     static QModelIndexList shownNodes(const QTreeView* tree, const QString& text) {
         QModelIndexList found;
-        const QAbstractItemModel* model = tree->model();
-        std::vector<QModelIndex> next;  // last row on top
-        const auto pushChildren = [&](const QModelIndex& parent) {
-            for (int row = model->rowCount(parent) - 1; row >= 0; --row)
-                next.push_back(model->index(row, 0, parent));
-        };
-        pushChildren({});
-        while (!next.empty()) {
-            const QModelIndex at = next.back();
-            next.pop_back();
-            if (at.data().toString() == text) found << at;
-            if (tree->isExpanded(at)) pushChildren(at);
-        }
+        click_helpers::walkNodes(
+            tree,
+            [&](const QModelIndex& at) {
+                if (at.data().toString() == text) found << at;
+                return true;
+            },
+            [&](const QModelIndex& at) { return tree->isExpanded(at); });
         return found;
     }
 

@@ -74,8 +74,11 @@ inline void clickBranchArrow(QTreeView* tree, const QModelIndex& item) {
     click(tree->viewport(), QPoint(rect.left() - tree->indentation() / 2, rect.center().y()));
 }
 
-// The first node of the view, in the order shown, whose branch is closed.
-inline QModelIndex firstClosedBranch(const QTreeView* tree) {
+// Visits the nodes of a tree view over a model in pre-order (the order
+// shown), going below a node when below(node) says so, until visit returns
+// false. Nothing here recurses.
+template <typename Visit, typename Below>
+void walkNodes(const QTreeView* tree, Visit visit, Below below) {
     const QAbstractItemModel* model = tree->model();
     std::vector<QModelIndex> next;  // last row on top, so the first comes next
     const auto pushChildren = [&](const QModelIndex& parent) {
@@ -86,11 +89,22 @@ inline QModelIndex firstClosedBranch(const QTreeView* tree) {
     while (!next.empty()) {
         const QModelIndex at = next.back();
         next.pop_back();
-        if (!model->hasChildren(at)) continue;
-        if (!tree->isExpanded(at)) return at;
-        pushChildren(at);
+        if (!visit(at)) return;
+        if (below(at)) pushChildren(at);
     }
-    return {};
+}
+
+// The first node of the view, in the order shown, whose branch is closed.
+inline QModelIndex firstClosedBranch(const QTreeView* tree) {
+    QModelIndex closed;
+    walkNodes(
+        tree,
+        [&](const QModelIndex& at) {
+            if (tree->model()->hasChildren(at) && !tree->isExpanded(at)) closed = at;
+            return !closed.isValid();
+        },
+        [&](const QModelIndex& at) { return tree->isExpanded(at); });
+    return closed;
 }
 
 inline void openAllBranches(QTreeView* tree) {

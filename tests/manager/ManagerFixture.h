@@ -10,13 +10,14 @@
 #include <QMenu>
 #include <QTreeView>
 #include <QTreeWidget>
-#include <vector>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "ClickHelpers.h"
 #include "core/QorIniAccess.h"
 #include "core/VostrelResource.h"
 #include "gui/QtTranslations.h"
@@ -100,19 +101,13 @@ protected:
     // The captions of every node of a tree view over a model, in pre-order.
     static QStringList treeCaptions(const QTreeView* tree) {
         QStringList out;
-        const QAbstractItemModel* model = tree->model();
-        std::vector<QModelIndex> next;  // last row on top
-        const auto pushChildren = [&](const QModelIndex& parent) {
-            for (int row = model->rowCount(parent) - 1; row >= 0; --row)
-                next.push_back(model->index(row, 0, parent));
-        };
-        pushChildren({});
-        while (!next.empty()) {
-            const QModelIndex at = next.back();
-            next.pop_back();
-            out << at.data().toString();
-            pushChildren(at);
-        }
+        click_helpers::walkNodes(
+            tree,
+            [&](const QModelIndex& at) {
+                out << at.data().toString();
+                return true;
+            },
+            [](const QModelIndex&) { return true; });
         return out;
     }
 
