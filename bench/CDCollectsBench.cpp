@@ -203,7 +203,7 @@ std::string managerFolder(const std::string& name, const std::string& index,
 struct Measured {
     double startSeconds = 0;  // the window created and shown
     double showSeconds = 0;   // the disc selected and its listing shown
-    double items = 0;         // top-level items of the view measured
+    double items = 0;         // top-level rows of the view measured
 };
 
 // Runs the manager on the folder in a process of its own: starts it, and
@@ -290,7 +290,7 @@ const std::string& catalogueOf20MB() {
 }
 
 // A 20 MB collection catalogue that is one flat list of 2,000,000 short
-// names: every node a top-level item from the start, the worst shape.
+// names: every node a top-level row from the start.
 const std::string& flatCatalogueOf20MB() {
     static const std::string folder = [] {
         std::string text;
