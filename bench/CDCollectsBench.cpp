@@ -23,7 +23,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -203,7 +203,7 @@ std::string managerFolder(const std::string& name, const std::string& index,
 struct Measured {
     double startSeconds = 0;  // the window created and shown
     double showSeconds = 0;   // the disc selected and its listing shown
-    double items = 0;         // top-level items of the view measured
+    double items = 0;         // top-level rows of the view measured
 };
 
 // Runs the manager on the folder in a process of its own: starts it, and
@@ -231,16 +231,18 @@ bool runManager(const std::string& folder, const std::string& disc, Measured& me
         window->show();
         QApplication::processEvents();
         result.startSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-        result.items = window->TreeView_CDList->topLevelItemCount();
+        const QAbstractItemModel* nodes = window->TreeView_CDList->model();
+        result.items = nodes->rowCount();
         if (!disc.empty()) {
-            const auto found = window->TreeView_CDList->findItems(
-                QString::fromStdString(disc), Qt::MatchExactly | Qt::MatchRecursive);
+            const QModelIndexList found =
+                nodes->match(nodes->index(0, 0), Qt::DisplayRole, QString::fromStdString(disc), 1,
+                             Qt::MatchExactly);
             if (found.isEmpty()) ::_exit(3);
             clock.restart();
-            window->TreeView_CDList->setCurrentItem(found.first());
+            window->TreeView_CDList->setCurrentIndex(found.first());
             QApplication::processEvents();
             result.showSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-            result.items = window->TreeView_CD->topLevelItemCount();
+            result.items = window->TreeView_CD->model()->rowCount();
         }
         const bool ok = prompter.errors + prompter.messages == 0;
         if (::write(pipeFds[1], &result, sizeof result) != sizeof result) ::_exit(4);
@@ -288,7 +290,7 @@ const std::string& catalogueOf20MB() {
 }
 
 // A 20 MB collection catalogue that is one flat list of 2,000,000 short
-// names: every node a top-level item from the start, the worst shape.
+// names: every node a top-level row from the start.
 const std::string& flatCatalogueOf20MB() {
     static const std::string folder = [] {
         std::string text;

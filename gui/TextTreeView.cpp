@@ -1,152 +1,164 @@
 #include "gui/TextTreeView.h"
 
-#include <QAbstractItemModel>
-#include <cstdint>
-#include <memory>
+#include <QAbstractItemView>
+#include <stdexcept>
 #include <utility>
-#include <vector>
 
 namespace gui {
 
+TextTreeModel::TextTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+TextTreeModel::~TextTreeModel() = default;
+
+TextTreeModel& TextTreeModel::of(const QAbstractItemView* view) {
+    auto* model = dynamic_cast<TextTreeModel*>(view->model());
+    if (!model) throw std::logic_error("the view shows no tree text");
+    return *model;
+}
+
 namespace {
 
-constexpr int kWaitingItemType = QTreeWidgetItem::UserType + 0x7E1;
-
-QString itemText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+// The nodes first, subtreeEnd(first), ... up to last, side by side, as rows;
+// counted first, so a long list is made at its size in one go.
+template <typename Row>
+void listRows(const platform::FlatTextTree& tree, std::size_t first, std::size_t last,
+              std::vector<Row>& rows) {
+    std::size_t count = 0;
+    for (std::size_t node = first; node < last; node = tree.subtreeEnd(node)) ++count;
+    rows.clear();
+    rows.reserve(count);
+    for (std::size_t node = first; node < last; node = tree.subtreeEnd(node))
+        rows.push_back(Row{static_cast<std::uint32_t>(node), nullptr});
 }
-
-// An item read from a tree text whose children are still nodes there until
-// its branch is first opened.
-class WaitingItem : public QTreeWidgetItem {
-public:
-    WaitingItem(const platform::FlatTextTree& tree, std::size_t node)
-        : QTreeWidgetItem(QStringList(itemText(tree.text(node))), kWaitingItemType),
-          tree_(&tree),
-          node_(static_cast<std::uint32_t>(node)) {
-        setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-    }
-
-    // The tree and node whose children wait, or nullptr once they are made.
-    const platform::FlatTextTree* waitingTree() const { return tree_; }
-    std::size_t node() const { return node_; }
-    void markMade() {
-        tree_ = nullptr;
-        setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-    }
-
-private:
-    const platform::FlatTextTree* tree_;
-    std::uint32_t node_;
-};
-
-WaitingItem* waitingItem(const QTreeWidgetItem* item) {
-    if (!item || item->type() != kWaitingItemType) return nullptr;
-    auto* waiting = static_cast<WaitingItem*>(const_cast<QTreeWidgetItem*>(item));
-    return waiting->waitingTree() ? waiting : nullptr;
-}
-
-// The items of the nodes first, subtreeEnd(first), ... up to last.
-QList<QTreeWidgetItem*> makeItems(const platform::FlatTextTree& tree, std::size_t first,
-                                  std::size_t last) {
-    QList<QTreeWidgetItem*> items;
-    for (std::size_t node = first; node < last; node = tree.subtreeEnd(node)) {
-        items << (tree.hasChildren(node)
-                      ? new WaitingItem(tree, node)
-                      : new QTreeWidgetItem(QStringList(itemText(tree.text(node)))));
-    }
-    return items;
-}
-
-// Keeps the trees whose nodes the view's items still wait for, and makes a
-// branch's items when it is opened. One per view, a child of it.
-class TreeKeeper : public QObject {
-public:
-    explicit TreeKeeper(QTreeWidget* view) : QObject(view) {
-        connect(view, &QTreeWidget::itemExpanded, this,
-                [](QTreeWidgetItem* item) { MakeChildItems(item); });
-        // Emptying the view gives the trees back. The model is asked, not the
-        // view: the view empties its model while it is being destroyed.
-        QAbstractItemModel* model = view->model();
-        connect(model, &QAbstractItemModel::modelReset, this, [this, model] {
-            if (model->rowCount() == 0) trees_.clear();
-        });
-    }
-
-    const platform::FlatTextTree& keep(platform::FlatTextTree tree) {
-        trees_.push_back(std::make_unique<platform::FlatTextTree>(std::move(tree)));
-        return *trees_.back();
-    }
-
-    static TreeKeeper& of(QTreeWidget* view) {
-        for (QObject* child : view->children()) {
-            if (auto* keeper = dynamic_cast<TreeKeeper*>(child)) return *keeper;
-        }
-        return *new TreeKeeper(view);
-    }
-
-private:
-    std::vector<std::unique_ptr<platform::FlatTextTree>> trees_;
-};
 
 }  // namespace
 
-void AppendTextTree(QTreeWidget* view, QTreeWidgetItem* parent, platform::FlatTextTree tree) {
-    if (tree.empty()) return;
-    MakeChildItems(parent);
-    const platform::FlatTextTree& kept = TreeKeeper::of(view).keep(std::move(tree));
-    const QList<QTreeWidgetItem*> items = makeItems(kept, 0, kept.size());
-    if (parent)
-        parent->addChildren(items);
-    else
-        view->addTopLevelItems(items);
+void TextTreeModel::show(platform::FlatTextTree tree) {
+    beginResetModel();
+    flat_ = std::move(tree);
+    added_.clear();
+    std::vector<Row>().swap(root_.rows);
+    listRows(flat_, 0, flat_.size(), root_.rows);
+    endResetModel();
 }
 
-void ShowTextTree(QTreeWidget* view, platform::FlatTextTree tree) {
-    view->clear();
-    AppendTextTree(view, nullptr, std::move(tree));
+void TextTreeModel::clear() { show(platform::FlatTextTree()); }
+
+std::string_view TextTreeModel::text(std::uint32_t key) const {
+    return (key & kAdded) ? std::string_view(added_[key & ~kAdded]) : flat_.text(key);
 }
 
-void MakeChildItems(QTreeWidgetItem* item) {
-    WaitingItem* waiting = waitingItem(item);
-    if (!waiting) return;
-    const platform::FlatTextTree& tree = *waiting->waitingTree();
-    const std::size_t node = waiting->node();
-    waiting->markMade();
-    // Ahead of any item added below it before it was opened.
-    waiting->insertChildren(0, makeItems(tree, node + 1, tree.subtreeEnd(node)));
+TextTreeModel::Branch* TextTreeModel::branchOf(const QModelIndex& parent) const {
+    if (!parent.isValid()) return &root_;
+    return &listedBranch(*static_cast<Branch*>(parent.internalPointer()), parent.row());
 }
 
-platform::TextTree ShownTextTree(const QTreeWidget* view) {
+TextTreeModel::Branch& TextTreeModel::listedBranch(Branch& holder, int row) const {
+    Row& node = holder.rows[static_cast<std::size_t>(row)];
+    if (!node.branch) {
+        node.branch = std::make_unique<Branch>(Branch{&holder, row, {}});
+        if (!(node.key & kAdded))
+            listRows(flat_, node.key + 1, flat_.subtreeEnd(node.key), node.branch->rows);
+    }
+    return *node.branch;
+}
+
+QModelIndex TextTreeModel::append(const QModelIndex& parent, const QString& text) {
+    Branch& branch = *branchOf(parent);
+    const int row = static_cast<int>(branch.rows.size());
+    beginInsertRows(parent, row, row);
+    added_.push_back(text.toStdString());
+    branch.rows.push_back(Row{static_cast<std::uint32_t>(added_.size() - 1) | kAdded, nullptr});
+    endInsertRows();
+    return index(row, 0, parent);
+}
+
+void TextTreeModel::remove(const QModelIndex& index) {
+    if (!index.isValid()) return;
+    Branch& holder = *static_cast<Branch*>(index.internalPointer());
+    const int row = index.row();
+    beginRemoveRows(index.parent(), row, row);
+    holder.rows.erase(holder.rows.begin() + row);
+    for (std::size_t i = static_cast<std::size_t>(row); i < holder.rows.size(); ++i) {
+        if (holder.rows[i].branch) holder.rows[i].branch->row = static_cast<int>(i);
+    }
+    endRemoveRows();
+}
+
+bool TextTreeModel::rowsListed(const QModelIndex& parent) const {
+    if (!parent.isValid()) return true;
+    const auto& holder = *static_cast<const Branch*>(parent.internalPointer());
+    return holder.rows[static_cast<std::size_t>(parent.row())].branch != nullptr;
+}
+
+platform::TextTree TextTreeModel::tree() const {
     platform::TextTree tree;
-    // The items on the way down, each with the position of its next child
-    // (a null item stands for the top level) and the list its nodes go to.
+    // The branches on the way down, each with its next row and the list its
+    // nodes go to.
     struct Level {
-        const QTreeWidgetItem* item;
-        int next;
+        const Branch* branch;
+        std::size_t next;
         platform::TextTree* nodes;
     };
-    std::vector<Level> path{{nullptr, 0, &tree}};
+    std::vector<Level> path{{&root_, 0, &tree}};
     while (!path.empty()) {
         Level& level = path.back();
-        const int count = level.item ? level.item->childCount() : view->topLevelItemCount();
-        if (level.next == count) {
+        if (level.next == level.branch->rows.size()) {
             path.pop_back();
             continue;
         }
-        const QTreeWidgetItem* item =
-            level.item ? level.item->child(level.next) : view->topLevelItem(level.next);
-        ++level.next;
+        const Row& row = level.branch->rows[level.next++];
         platform::TextTree& nodes = *level.nodes;
-        nodes.push_back(platform::TextTreeNode{item->text(0).toStdString(), {}});
-        if (const WaitingItem* waiting = waitingItem(item)) {
-            const platform::FlatTextTree& kept = *waiting->waitingTree();
-            nodes.back().children =
-                kept.toTree(waiting->node() + 1, kept.subtreeEnd(waiting->node()));
+        nodes.push_back(platform::TextTreeNode{std::string(text(row.key)), {}});
+        if (row.branch) {
+            path.push_back({row.branch.get(), 0, &nodes.back().children});
+        } else if (!(row.key & kAdded) && flat_.hasChildren(row.key)) {
+            nodes.back().children = flat_.toTree(row.key + 1, flat_.subtreeEnd(row.key));
         }
-        if (item->childCount() > 0) path.push_back({item, 0, &nodes.back().children});
     }
     return tree;
+}
+
+QModelIndex TextTreeModel::index(int row, int column, const QModelIndex& parent) const {
+    if (column != 0 || row < 0) return {};
+    Branch* branch = branchOf(parent);
+    if (static_cast<std::size_t>(row) >= branch->rows.size()) return {};
+    return createIndex(row, 0, branch);
+}
+
+QModelIndex TextTreeModel::parent(const QModelIndex& index) const {
+    if (!index.isValid()) return {};
+    const auto* holder = static_cast<const Branch*>(index.internalPointer());
+    if (!holder->parent) return {};
+    return createIndex(holder->row, 0, holder->parent);
+}
+
+int TextTreeModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() && parent.column() != 0) return 0;
+    return static_cast<int>(branchOf(parent)->rows.size());
+}
+
+int TextTreeModel::columnCount(const QModelIndex&) const { return 1; }
+
+bool TextTreeModel::hasChildren(const QModelIndex& parent) const {
+    if (!parent.isValid()) return !root_.rows.empty();
+    if (parent.column() != 0) return false;
+    const auto& holder = *static_cast<const Branch*>(parent.internalPointer());
+    const Row& row = holder.rows[static_cast<std::size_t>(parent.row())];
+    if (row.branch) return !row.branch->rows.empty();
+    return !(row.key & kAdded) && flat_.hasChildren(row.key);
+}
+
+QVariant TextTreeModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    const auto& holder = *static_cast<const Branch*>(index.internalPointer());
+    const std::string_view shown = text(holder.rows[static_cast<std::size_t>(index.row())].key);
+    return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
+}
+
+Qt::ItemFlags TextTreeModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 }
 
 }  // namespace gui

@@ -1,29 +1,72 @@
 #pragma once
 
-// Tree texts shown in a QTreeWidget. The items of a branch are made when the
-// branch is first opened, so a tree of a million nodes shows at once and
-// costs little more than its text; what the view shows, and in which order,
-// is the same as with every item made up front.
+// Tree texts shown in a QTreeView through a model over the compact tree as
+// read. A branch's rows are listed when the view first asks for them, and a
+// row costs a few bytes, not an object: a tree of millions of nodes, even a
+// flat one, shows at once and costs little more than its text. Nodes added
+// afterwards keep their text beside the tree read.
 
-#include <QTreeWidget>
+#include <QAbstractItemModel>
+#include <QString>
+#include <memory>
+#include <vector>
 
 #include "platform/TreeText.h"
 
+class QAbstractItemView;
+
 namespace gui {
 
-// Appends the tree's top-level nodes as the last children of parent, or as
-// the last top-level items of the view when parent is null. The nodes below
-// them stay in the tree, which the view keeps until it is emptied, and become
-// items when their branch is opened (by the user or by setExpanded).
-void AppendTextTree(QTreeWidget* view, QTreeWidgetItem* parent, platform::FlatTextTree tree);
-// Empties the view and shows the tree.
-void ShowTextTree(QTreeWidget* view, platform::FlatTextTree tree);
-// Makes the item's children now if its branch has not been opened yet. Call
-// it before adding an item below one that came from a tree text, so the new
-// item comes after the ones read.
-void MakeChildItems(QTreeWidgetItem* item);
-// The view's whole tree: the items made so far and, below each branch not
-// yet opened, the nodes that wait there. Nothing here recurses.
-platform::TextTree ShownTextTree(const QTreeWidget* view);
+class TextTreeModel : public QAbstractItemModel {
+public:
+    explicit TextTreeModel(QObject* parent = nullptr);
+    ~TextTreeModel() override;
+
+    // The model a view shows, which must be a TextTreeModel.
+    static TextTreeModel& of(const QAbstractItemView* view);
+
+    // Shows the tree in place of everything shown before.
+    void show(platform::FlatTextTree tree);
+    void clear();
+    // Adds a node as the last child of parent (the last top-level node when
+    // parent is not valid), after every node read there.
+    QModelIndex append(const QModelIndex& parent, const QString& text);
+    // Removes the node with everything below it.
+    void remove(const QModelIndex& index);
+    // Whether the rows below the node have been listed yet.
+    bool rowsListed(const QModelIndex& parent) const;
+    // The whole tree, listed or not. Nothing here recurses.
+    platform::TextTree tree() const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& index) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    struct Branch;
+    // A node: a node of the tree read, or (with kAdded set) an added text.
+    struct Row {
+        std::uint32_t key;
+        std::unique_ptr<Branch> branch;  // its rows, once listed
+    };
+    struct Branch {
+        Branch* parent;
+        int row;  // this branch's row in its parent
+        std::vector<Row> rows;
+    };
+    static constexpr std::uint32_t kAdded = 0x80000000u;
+
+    Branch* branchOf(const QModelIndex& parent) const;
+    Branch& listedBranch(Branch& holder, int row) const;
+    std::string_view text(std::uint32_t key) const;
+
+    platform::FlatTextTree flat_;
+    std::vector<std::string> added_;
+    mutable Branch root_{nullptr, 0, {}};
+};
 
 }  // namespace gui

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTextEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <filesystem>
 
 #include "core/CDCollects.h"
@@ -53,7 +53,8 @@ std::string leftOutText(std::size_t count) {
 
 void TFrmMain::ReadCDCatalog() {
     const std::string path = FAppDir + "CDCollects/index.dat";
-    TreeView_CDList->clear();
+    gui::TextTreeModel& model = gui::TextTreeModel::of(TreeView_CDList);
+    model.clear();
     FCDCatalogUnreadable = false;
     platform::FlatTextTree tree;
     try {
@@ -63,10 +64,10 @@ void TFrmMain::ReadCDCatalog() {
         // so nothing in it is lost; what was read is shown.
         std::error_code ec;
         FCDCatalogUnreadable = fs::exists(path, ec);
-        gui::ShowTextTree(TreeView_CDList, std::move(tree));
+        model.show(std::move(tree));
         throw;
     }
-    gui::ShowTextTree(TreeView_CDList, std::move(tree));
+    model.show(std::move(tree));
 }
 
 void TFrmMain::SaveCDCatalog() {
@@ -76,39 +77,41 @@ void TFrmMain::SaveCDCatalog() {
                                   "\" could not be read whole when it was loaded, so it is not "
                                   "saved over. Mend or remove the file and start again.");
     }
-    platform::SaveTreeText(path, gui::ShownTextTree(TreeView_CDList));
+    platform::SaveTreeText(path, gui::TextTreeModel::of(TreeView_CDList).tree());
 }
 
 void TFrmMain::Btn_CDImageShow() {}
 
 void TFrmMain::TreeView_CDListChange() {
-    QTreeWidgetItem* item = TreeView_CDList->currentItem();
-    if (!item) return;
-    const std::string name = item->text(0).toStdString();
+    const QModelIndex item = TreeView_CDList->currentIndex();
+    if (!item.isValid()) return;
+    const QString caption = item.data().toString();
+    const std::string name = caption.toStdString();
     std::error_code ec;
     const bool listed =
         core::IsPlainCDName(name) && fs::is_regular_file(core::CDListingPath(FAppDir, name), ec);
-    TreeView_CD->clear();
+    gui::TextTreeModel& shown = gui::TextTreeModel::of(TreeView_CD);
+    shown.clear();
     FShownCD.clear();
     if (!listed) return;
     platform::FlatTextTree tree;
     try {
         readTreeFile(core::CDListingPath(FAppDir, name), tree);
     } catch (...) {
-        gui::ShowTextTree(TreeView_CD, std::move(tree));
+        shown.show(std::move(tree));
         throw;
     }
-    gui::ShowTextTree(TreeView_CD, std::move(tree));
+    shown.show(std::move(tree));
     TreeView_CD->show();
     TreeView_CD->raise();
-    FShownCD = item->text(0);
-    Lbl_SoftType->setText("CDROM:[" + item->text(0) + "]");
+    FShownCD = caption;
+    Lbl_SoftType->setText("CDROM:[" + caption + "]");
 }
 
 void TFrmMain::TreeView_CDListMouseDown(Qt::MouseButton button, const QPoint& position) {
     if (button != Qt::RightButton) return;
-    if (QTreeWidgetItem* item = TreeView_CDList->itemAt(position))
-        TreeView_CDList->setCurrentItem(item);
+    const QModelIndex item = TreeView_CDList->indexAt(position);
+    if (item.isValid()) TreeView_CDList->setCurrentIndex(item);
 }
 
 // ---------------------------------------------------------------------------
@@ -137,31 +140,28 @@ QString askCatalogName(TFrmMain& form) {
 
 void TFrmMain::Menu_AddNewCD_CatalogClick() {
     const QString name = askCatalogName(*this);
-    QTreeWidgetItem* selected = TreeView_CDList->currentItem();
-    if (selected && selected->parent())
-        new QTreeWidgetItem(selected->parent(), QStringList(name));
-    else
-        new QTreeWidgetItem(TreeView_CDList, QStringList(name));
+    // Beside the selected node: under its parent, or at the top level.
+    gui::TextTreeModel::of(TreeView_CDList).append(TreeView_CDList->currentIndex().parent(), name);
     SaveCDCatalog();
 }
 
 void TFrmMain::Menu_AddNewCD_ChildCatalogClick() {
     const QString name = askCatalogName(*this);
-    if (QTreeWidgetItem* selected = TreeView_CDList->currentItem()) {
-        gui::MakeChildItems(selected);
-        new QTreeWidgetItem(selected, QStringList(name));
-        selected->setExpanded(true);
+    const QModelIndex selected = TreeView_CDList->currentIndex();
+    if (selected.isValid()) {
+        gui::TextTreeModel::of(TreeView_CDList).append(selected, name);
+        TreeView_CDList->expand(selected);
     }
     SaveCDCatalog();
 }
 
 void TFrmMain::Menu_DeleteCataLogClick() {
-    QTreeWidgetItem* selected = TreeView_CDList->currentItem();
-    if (!selected) return;
+    const QModelIndex selected = TreeView_CDList->currentIndex();
+    if (!selected.isValid()) return;
     if (prompter().askYesNo(this, gui::MessageKind::Warning,
                             gui::qText(FResource->ReadText("Messages", "Msg_DelSoft")))) {
-        const std::string name = selected->text(0).toStdString();
-        delete selected;
+        const std::string name = selected.data().toString().toStdString();
+        gui::TextTreeModel::of(TreeView_CDList).remove(selected);
         // Only a plain name stands for a listing; any other text never
         // reaches a file outside the folder.
         if (core::IsPlainCDName(name)) {
@@ -197,7 +197,7 @@ void TFrmMain::BuildAddNewCDMenu() {
 
 void TFrmMain::AddNewCDDriveClick(QAction* item) {
     const std::string root = item->data().toString().toStdString();
-    TreeView_CD->clear();
+    gui::TextTreeModel::of(TreeView_CD).clear();
     FShownCD.clear();
     const std::optional<QString> answer = prompter().inputText(
         this, QStringLiteral("Need CD's Name.."),
@@ -206,19 +206,15 @@ void TFrmMain::AddNewCDDriveClick(QAction* item) {
     const std::string name = answer->toStdString();
     const std::string listing = core::CDListingPath(FAppDir, name);
 
-    ScanCDFolder(root, nullptr);
-    platform::SaveTreeText(listing, gui::ShownTextTree(TreeView_CD));
+    ScanCDFolder(root);
+    platform::SaveTreeText(listing, gui::TextTreeModel::of(TreeView_CD).tree());
 
-    if (QTreeWidgetItem* selected = TreeView_CDList->currentItem()) {
-        gui::MakeChildItems(selected);
-        new QTreeWidgetItem(selected, QStringList(*answer));
-    } else {
-        new QTreeWidgetItem(TreeView_CDList, QStringList(*answer));
-    }
+    // Below the selected node, or at the top level when none is.
+    gui::TextTreeModel::of(TreeView_CDList).append(TreeView_CDList->currentIndex(), *answer);
     SaveCDCatalog();
 }
 
-void TFrmMain::ScanCDFolder(const std::string& folder, QTreeWidgetItem* parent) {
+void TFrmMain::ScanCDFolder(const std::string& folder) {
     platform::FlatTextTree shown;
     std::size_t leftOut = 0;
     {
@@ -231,7 +227,7 @@ void TFrmMain::ScanCDFolder(const std::string& folder, QTreeWidgetItem* parent) 
         platform::ParseFlatTreeTextInto(platform::FormatTreeText(tree), shown);
     }
     if (leftOut > 0) setStatusPanelText(0, gui::qText(leftOutText(leftOut)));
-    gui::AppendTextTree(TreeView_CD, parent, std::move(shown));
+    gui::TextTreeModel::of(TreeView_CD).show(std::move(shown));
 }
 
 // ---------------------------------------------------------------------------

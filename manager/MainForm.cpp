@@ -28,6 +28,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cctype>
@@ -39,6 +40,7 @@
 #include "gui/Prompter.h"
 #include "gui/QtTranslations.h"
 #include "gui/Text.h"
+#include "gui/TextTreeView.h"
 #include "gui/TreeAdapter.h"
 #include "platform/Colour.h"
 #include "platform/Profile.h"
@@ -439,8 +441,10 @@ void TFrmMain::CreateComponents() {
     Btn_CDImage->setObjectName("Btn_CDImage");
     auto* cdLayout = new QVBoxLayout(Btn_CDImage);
     cdLayout->setContentsMargins(0, 0, 0, 0);
-    TreeView_CDList = new QTreeWidget(Btn_CDImage);
+    TreeView_CDList = new QTreeView(Btn_CDImage);
     TreeView_CDList->setObjectName("TreeView_CDList");
+    TreeView_CDList->setModel(new gui::TextTreeModel(TreeView_CDList));
+    TreeView_CDList->setUniformRowHeights(true);
     TreeView_CDList->setHeaderHidden(true);
     TreeView_CDList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView_CDList->setMouseTracking(true);
@@ -479,8 +483,10 @@ void TFrmMain::CreateComponents() {
     ListViewSoft->setObjectName("ListViewSoft");
     ImageListOfFile = ListViewSoft->imageList();
     for (int c = 0; c < 5; ++c) ListViewSoft->setColumnWidth(c, 100);
-    TreeView_CD = new QTreeWidget(Panel3);
+    TreeView_CD = new QTreeView(Panel3);
     TreeView_CD->setObjectName("TreeView_CD");
+    TreeView_CD->setModel(new gui::TextTreeModel(TreeView_CD));
+    TreeView_CD->setUniformRowHeights(true);
     TreeView_CD->setHeaderHidden(true);
     TreeView_CD->hide();
     panel3Layout->addWidget(ListViewSoft, 0, 0);
@@ -549,7 +555,7 @@ void TFrmMain::CreateComponents() {
         PopMenuTree->popup(TreeSoftType->viewport()->mapToGlobal(pos));
     });
     TreeSoftType->viewport()->installEventFilter(this);
-    connect(TreeView_CDList, &QTreeWidget::currentItemChanged, this,
+    connect(TreeView_CDList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { guard([this] { TreeView_CDListChange(); }); });
     connect(TreeView_CDList, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         PopupMenuCD->popup(TreeView_CDList->viewport()->mapToGlobal(pos));

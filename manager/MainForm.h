@@ -41,6 +41,7 @@ class QTabWidget;
 class QTextEdit;
 class QToolBar;
 class QToolButton;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QUrl;
@@ -107,13 +108,13 @@ public:
     QFrame* Panel5 = nullptr;
     QComboBox* DriveComboBox1 = nullptr;
     QListWidget* DirectoryListBox1 = nullptr;
-    QTreeWidget* TreeView_CDList = nullptr;
+    QTreeView* TreeView_CDList = nullptr;
     QFrame* Panel1 = nullptr;
     QLabel* Lbl_SoftType = nullptr;
     QSplitter* Splitter2 = nullptr;
     QFrame* Panel3 = nullptr;
     TSoftListView* ListViewSoft = nullptr;
-    QTreeWidget* TreeView_CD = nullptr;
+    QTreeView* TreeView_CD = nullptr;
     QFrame* Panel2 = nullptr;
     QTextEdit* RichEdit1 = nullptr;
     QWidget* IEWindow = nullptr;
@@ -407,9 +408,9 @@ public:
     void BuildAddNewCDMenu();
     // A drive item's click: scans that drive into a new CD listing.
     void AddNewCDDriveClick(QAction* item);
-    // Adds the names below the folder under parent (the top level when
-    // nullptr), showing each name in the status bar.
-    void ScanCDFolder(const std::string& folder, QTreeWidgetItem* parent);
+    // Shows the names below the folder in TreeView_CD, showing each name in
+    // the status bar as it is scanned.
+    void ScanCDFolder(const std::string& folder);
     // Writes TreeView_CDList to "CDCollects/index.dat".
     void SaveCDCatalog();
     // Reads "CDCollects/index.dat" into TreeView_CDList.

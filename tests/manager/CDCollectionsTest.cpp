@@ -60,27 +60,42 @@ protected:
 
     // The catalogue node of that text, opening closed branches by their
     // arrows until it shows.
-    QTreeWidgetItem* node(const QString& text) const {
-        QTreeWidget* tree = window->TreeView_CDList;
+    QModelIndex node(const QString& text) const {
+        QTreeView* tree = window->TreeView_CDList;
         for (;;) {
-            const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-            if (!found.isEmpty()) return found.first();
-            QTreeWidgetItem* closed = nullptr;
-            for (QTreeWidgetItemIterator it(tree); *it && !closed; ++it) {
-                if ((*it)->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator &&
-                    !(*it)->isExpanded())
-                    closed = *it;
-            }
-            if (!closed) return nullptr;
+            const QModelIndex found = shownNode(tree, text);
+            if (found.isValid()) return found;
+            const QModelIndex closed = click_helpers::firstClosedBranch(tree);
+            if (!closed.isValid()) return {};
             click_helpers::clickBranchArrow(tree, closed);
-            if (!closed->isExpanded()) return nullptr;
+            if (!tree->isExpanded(closed)) return {};
         }
     }
 
+    // The first node of that text on view: at the top level or in an open
+    // branch.
+    static QModelIndex shownNode(const QTreeView* tree, const QString& text) {
+        const QModelIndexList found = shownNodes(tree, text);
+        return found.isEmpty() ? QModelIndex() : found.first();
+    }
+    static QModelIndexList shownNodes(const QTreeView* tree, const QString& text) {
+        QModelIndexList found;
+        click_helpers::walkNodes(
+            tree,
+            [&](const QModelIndex& at) {
+                if (at.data().toString() == text) found << at;
+                return true;
+            },
+            [&](const QModelIndex& at) { return tree->isExpanded(at); });
+        return found;
+    }
+
+    static int topLevelCount(const QTreeView* tree) { return tree->model()->rowCount(); }
+
     // The whole tree a view holds, as tree text, opened or not (for a view
     // that is hidden, where nobody can open it).
-    static std::string heldText(QTreeWidget* view) {
-        return platform::FormatTreeText(gui::ShownTextTree(view));
+    static std::string heldText(QTreeView* view) {
+        return platform::FormatTreeText(gui::TextTreeModel::of(view).tree());
     }
 
     // The captions of the disc view with every branch opened.
@@ -90,10 +105,12 @@ protected:
         return treeCaptions(window->TreeView_CD);
     }
 
-    void click(QTreeWidgetItem* item, Qt::MouseButton button = Qt::LeftButton) {
-        QTreeWidget* tree = item->treeWidget();
-        tree->scrollToItem(item);
-        QTest::mouseClick(tree->viewport(), button, {}, tree->visualItemRect(item).center());
+    void click(const QModelIndex& item, Qt::MouseButton button = Qt::LeftButton) {
+        QTreeView* tree = window->TreeView_CDList;
+        ASSERT_TRUE(item.isValid());
+        ASSERT_EQ(item.model(), tree->model());
+        tree->scrollTo(item);
+        QTest::mouseClick(tree->viewport(), button, {}, tree->visualRect(item).center());
         // A right click opens the pop-up; the user closes it again.
         if (window->PopupMenuCD->isVisible()) window->PopupMenuCD->close();
     }
@@ -132,7 +149,7 @@ TEST_F(CDCollectionsTest, TheDriveSubmenuShowsEachDriveWithItsLabel) {
 TEST_F(CDCollectionsTest, ScanSaveAndShowADisc) {
     TFrmMain& w = startOnCDTab();
     click(node("Utilities 2026"));
-    ASSERT_EQ(w.TreeView_CDList->currentItem(), node("Utilities 2026"));
+    ASSERT_EQ(w.TreeView_CDList->currentIndex(), node("Utilities 2026"));
     const QString caption = w.Lbl_SoftType->text();
 
     prompter.expect(Ask::Input, "Backup 1");
@@ -146,7 +163,7 @@ TEST_F(CDCollectionsTest, ScanSaveAndShowADisc) {
     EXPECT_EQ(index(), "Software CDs\r\n\tUtilities 2026\r\n\t\tBackup 1\r\nMusic CDs\r\n");
     EXPECT_EQ(w.statusPanelText(0), "File:manual.txt");
     // The new node is not selected, and the disc is shown only when it is.
-    EXPECT_EQ(w.TreeView_CDList->currentItem(), node("Utilities 2026"));
+    EXPECT_EQ(w.TreeView_CDList->currentIndex(), node("Utilities 2026"));
     EXPECT_EQ(w.Lbl_SoftType->text(), caption);
 
     click(node("Backup 1"));
@@ -156,7 +173,7 @@ TEST_F(CDCollectionsTest, ScanSaveAndShowADisc) {
 
     // A node without a listing empties the view and keeps the caption.
     click(node("Music CDs"));
-    EXPECT_EQ(w.TreeView_CD->topLevelItemCount(), 0);
+    EXPECT_EQ(topLevelCount(w.TreeView_CD), 0);
     EXPECT_EQ(w.Lbl_SoftType->text(), "CDROM:[Backup 1]");
 
     // A second scan under the same name replaces the listing and adds a node.
@@ -165,8 +182,8 @@ TEST_F(CDCollectionsTest, ScanSaveAndShowADisc) {
     prompter.expect(Ask::Input, "Backup 1");
     discDrive()->trigger();
     EXPECT_EQ(dir.read("CDCollects/Backup 1.cdr"), "new.txt\r\n");
-    EXPECT_EQ(
-        w.TreeView_CDList->findItems("Backup 1", Qt::MatchExactly | Qt::MatchRecursive).size(), 2);
+    click_helpers::openAllBranches(w.TreeView_CDList);
+    EXPECT_EQ(shownNodes(w.TreeView_CDList, "Backup 1").size(), 2);
     EXPECT_TRUE(prompter.allAnswered());
 }
 
@@ -222,19 +239,21 @@ TEST_F(CDCollectionsTest, ALargeListingMakesABranchsItemsWhenItIsOpened) {
     TFrmMain& w = startOnCDTab();
     click(node("Big"));
     ASSERT_TRUE(w.TreeView_CD->isVisible());
-    ASSERT_EQ(w.TreeView_CD->topLevelItemCount(), 2);
-    QTreeWidgetItem* folder = w.TreeView_CD->topLevelItem(0);
-    EXPECT_EQ(folder->childCount(), 0) << "nothing below a closed branch is made yet";
+    QTreeView* view = w.TreeView_CD;
+    const gui::TextTreeModel& model = gui::TextTreeModel::of(view);
+    ASSERT_EQ(topLevelCount(view), 2);
+    const QModelIndex folder = model.index(0, 0);
+    EXPECT_FALSE(model.rowsListed(folder)) << "nothing below a closed branch is made yet";
 
-    click_helpers::clickBranchArrow(w.TreeView_CD, folder);
-    ASSERT_TRUE(folder->isExpanded());
-    ASSERT_EQ(folder->childCount(), 20000);
-    EXPECT_EQ(folder->child(0)->text(0), "file0");
-    EXPECT_EQ(folder->child(19999)->text(0), "file19999");
+    click_helpers::clickBranchArrow(view, folder);
+    ASSERT_TRUE(view->isExpanded(folder));
+    ASSERT_EQ(model.rowCount(folder), 20000);
+    EXPECT_EQ(model.index(0, 0, folder).data().toString(), "file0");
+    EXPECT_EQ(model.index(19999, 0, folder).data().toString(), "file19999");
     // The opened rows are on view below it.
-    EXPECT_EQ(w.TreeView_CD->itemAt(w.TreeView_CD->visualItemRect(folder).center() +
-                                    QPoint(0, w.TreeView_CD->visualItemRect(folder).height())),
-              folder->child(0));
+    EXPECT_EQ(view->indexAt(view->visualRect(folder).center() +
+                            QPoint(0, view->visualRect(folder).height())),
+              model.index(0, 0, folder));
     const QStringList all = discCaptions();
     ASSERT_EQ(all.size(), 20004);
     EXPECT_EQ(all.mid(20001), QStringList({"After", "inner", "deepest"}));
@@ -246,7 +265,7 @@ TEST_F(CDCollectionsTest, SavingTheCatalogueKeepsTheNodesOfBranchesNeverOpened) 
               "Music CDs\r\n\tJazz\r\n");
     TFrmMain& w = startOnCDTab();
     click(node("Utilities 2026"));  // opens "Software CDs" only
-    ASSERT_FALSE(node("Utilities 2026")->isExpanded());
+    ASSERT_FALSE(w.TreeView_CDList->isExpanded(node("Utilities 2026")));
     prompter.expect(Ask::Input, "New");
     action("Menu_AddNewCD_ChildCatalog")->trigger();
     EXPECT_EQ(index(),
@@ -289,7 +308,7 @@ TEST_F(CDCollectionsTest, BadDiscNamesAndAnUnwritableFolderLoseNothing) {
     discDrive()->trigger();
     EXPECT_EQ(prompter.count(Ask::Error), 1);
     EXPECT_EQ(index(), kShippedIndex);
-    EXPECT_EQ(node("Taken"), nullptr);
+    EXPECT_FALSE(node("Taken").isValid());
     EXPECT_EQ(heldText(w.TreeView_CD), "docs\r\n\tmanual.txt\r\n");
 }
 
@@ -305,7 +324,7 @@ TEST_F(CDCollectionsTest, CatalogueNodesAreAddedDeletedAndSaved) {
     EXPECT_EQ(index(), kShippedIndex + "Archive\r\n");
 
     click(node("Utilities 2026"), Qt::RightButton);  // a right click selects
-    EXPECT_EQ(w.TreeView_CDList->currentItem(), node("Utilities 2026"));
+    EXPECT_EQ(w.TreeView_CDList->currentIndex(), node("Utilities 2026"));
     prompter.expect(Ask::Input, "Tools 2027");
     action("Menu_AddNewCD_Catalog")->trigger();  // beside the selected node
     prompter.expect(Ask::Input, "Old");
@@ -320,15 +339,15 @@ TEST_F(CDCollectionsTest, CatalogueNodesAreAddedDeletedAndSaved) {
     click(node("Utilities 2026"));
     prompter.expect(Ask::YesNo, "no");
     action("Menu_DeleteCataLog")->trigger();
-    EXPECT_NE(node("Utilities 2026"), nullptr);
+    EXPECT_TRUE(node("Utilities 2026").isValid());
     EXPECT_TRUE(fs::exists(dir.path() / "CDCollects/Utilities 2026.cdr"));
 
     prompter.expect(Ask::YesNo, "yes");
     action("Menu_DeleteCataLog")->trigger();
     EXPECT_EQ(prompter.textsOf(Ask::YesNo).back(),
               QString::fromStdString(languageText("English", "Messages", "Msg_DelSoft")));
-    EXPECT_EQ(node("Utilities 2026"), nullptr);
-    EXPECT_EQ(node("Old"), nullptr);
+    EXPECT_FALSE(node("Utilities 2026").isValid());
+    EXPECT_FALSE(node("Old").isValid());
     EXPECT_FALSE(fs::exists(dir.path() / "CDCollects/Utilities 2026.cdr"));
     EXPECT_TRUE(fs::exists(dir.path() / "CDCollects/Old.cdr")) << "listings below stay";
     EXPECT_EQ(index(), "Software CDs\r\n\tTools 2027\r\nMusic CDs\r\nArchive\r\n");
@@ -341,7 +360,7 @@ TEST_F(CDCollectionsTest, NodeTextsThatAreNoPlainNamesNeverReachOutsideFiles) {
     TFrmMain& w = startOnCDTab();
     ASSERT_EQ(prompter.count(Ask::Error), 0);
     click(node("../victim"));
-    EXPECT_EQ(w.TreeView_CD->topLevelItemCount(), 0);
+    EXPECT_EQ(topLevelCount(w.TreeView_CD), 0);
     EXPECT_NE(w.Lbl_SoftType->text(), "CDROM:[../victim]");
     prompter.expect(Ask::YesNo, "yes");
     action("Menu_DeleteCataLog")->trigger();

@@ -8,9 +8,11 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWidget>
+#include <vector>
 
 namespace click_helpers {
 
@@ -57,6 +59,60 @@ inline void openAllBranches(QTreeWidget* tree) {
         if (!closed) return;
         clickBranchArrow(tree, closed);
         if (!closed->isExpanded()) return;  // the arrow did not open it
+    }
+}
+
+// The same for a tree view over a model, whose nodes are model indexes.
+inline void clickItem(QTreeView* tree, const QModelIndex& item) {
+    tree->scrollTo(item);
+    click(tree->viewport(), tree->visualRect(item).center());
+}
+
+inline void clickBranchArrow(QTreeView* tree, const QModelIndex& item) {
+    tree->scrollTo(item);
+    const QRect rect = tree->visualRect(item);
+    click(tree->viewport(), QPoint(rect.left() - tree->indentation() / 2, rect.center().y()));
+}
+
+// Visits the nodes of a tree view over a model in pre-order (the order
+// shown), going below a node when below(node) says so, until visit returns
+// false. Nothing here recurses.
+template <typename Visit, typename Below>
+void walkNodes(const QTreeView* tree, Visit visit, Below below) {
+    const QAbstractItemModel* model = tree->model();
+    std::vector<QModelIndex> next;  // last row on top, so the first comes next
+    const auto pushChildren = [&](const QModelIndex& parent) {
+        for (int row = model->rowCount(parent) - 1; row >= 0; --row)
+            next.push_back(model->index(row, 0, parent));
+    };
+    pushChildren({});
+    while (!next.empty()) {
+        const QModelIndex at = next.back();
+        next.pop_back();
+        if (!visit(at)) return;
+        if (below(at)) pushChildren(at);
+    }
+}
+
+// The first node of the view, in the order shown, whose branch is closed.
+inline QModelIndex firstClosedBranch(const QTreeView* tree) {
+    QModelIndex closed;
+    walkNodes(
+        tree,
+        [&](const QModelIndex& at) {
+            if (tree->model()->hasChildren(at) && !tree->isExpanded(at)) closed = at;
+            return !closed.isValid();
+        },
+        [&](const QModelIndex& at) { return tree->isExpanded(at); });
+    return closed;
+}
+
+inline void openAllBranches(QTreeView* tree) {
+    for (;;) {
+        const QModelIndex closed = firstClosedBranch(tree);
+        if (!closed.isValid()) return;
+        clickBranchArrow(tree, closed);
+        if (!tree->isExpanded(closed)) return;  // the arrow did not open it
     }
 }
 

@@ -62,7 +62,7 @@ TEST_F(ManagerTest, StartsWithDefaultsWhenThereIsNoSettingsFile) {
     EXPECT_EQ(w.windowTitle().toStdString(), "Quillory  (" + app() + "englishdb.mdb)");
     EXPECT_EQ(w.FDBPath, app() + "englishdb.mdb");
     EXPECT_EQ(w.Lbl_SoftType->text(), "Quillory");
-    EXPECT_GT(w.TreeView_CDList->topLevelItemCount(), 0) << "the CD catalogue is loaded";
+    EXPECT_GT(w.TreeView_CDList->model()->rowCount(), 0) << "the CD catalogue is loaded";
     // The export root default (the home folder) exists and was accepted
     // without being written.
     EXPECT_FALSE(fs::exists(dir.path() / "vostrel.ini"));
@@ -393,7 +393,7 @@ TEST_F(ManagerTest, ABadColourTextShowsTheErrorAndSkipsTheLaterSteps) {
     EXPECT_EQ(w.windowTitle(), QString());
     EXPECT_FALSE(w.Panel2->isHidden());
     EXPECT_EQ(w.TreeSoftType->topLevelItemCount(), 0);
-    EXPECT_EQ(w.TreeView_CDList->topLevelItemCount(), 0);
+    EXPECT_EQ(w.TreeView_CDList->model()->rowCount(), 0);
 }
 
 TEST_F(ManagerTest, StoredStyleBoundsAndColoursAreApplied) {

@@ -8,13 +8,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "ClickHelpers.h"
 #include "core/QorIniAccess.h"
 #include "core/VostrelResource.h"
 #include "gui/QtTranslations.h"
@@ -92,6 +95,19 @@ protected:
             for (int i = 0; i < item->childCount(); ++i) walk(item->child(i));
         };
         for (int i = 0; i < tree->topLevelItemCount(); ++i) walk(tree->topLevelItem(i));
+        return out;
+    }
+
+    // The captions of every node of a tree view over a model, in pre-order.
+    static QStringList treeCaptions(const QTreeView* tree) {
+        QStringList out;
+        click_helpers::walkNodes(
+            tree,
+            [&](const QModelIndex& at) {
+                out << at.data().toString();
+                return true;
+            },
+            [](const QModelIndex&) { return true; });
         return out;
     }
 

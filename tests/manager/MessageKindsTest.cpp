@@ -216,9 +216,12 @@ const std::vector<MessageKindsTest::Case>& MessageKindsTest::cases() {
              t.dir.write("CDCollects/Music CDs.cdr", "a\r\n");
              TFrmMain& w = t.open();
              click_helpers::clickTab(w.PageControl1, w.Btn_CDImage);
+             const QAbstractItemModel* nodes = w.TreeView_CDList->model();
              click_helpers::clickItem(
                  w.TreeView_CDList,
-                 w.TreeView_CDList->findItems("Music CDs", Qt::MatchExactly).value(0));
+                 nodes->match(nodes->index(0, 0), Qt::DisplayRole, "Music CDs", 1,
+                              Qt::MatchExactly)
+                     .value(0));
              t.prompter.expect(Ask::YesNo, "no");
              t.action("Menu_DeleteCataLog")->trigger();
          },
