@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/Profile.h"
+#include "platform/ReplaceFile.h"
 
 namespace platform {
 

@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -210,6 +212,32 @@ TEST_F(TessikTest, AddsOneSoftAndEnds) {
     EXPECT_EQ(count("SoftName = ' ' AND SoftChildID = 3 AND SoftIntro = 'Zips _it_' AND "
                     "SoftSize = 4 AND SoftAddress = '" +
                     core::ReplaceAll(file, "'", "''") + "'"),
+              1);
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(TessikTest, PastedLineBreaksStayOutOfSingleLineFields) {
+    catalogue("englishdb.mdb", kFourAndOne);
+    run({dir.write("in/a.zip", "zip")});
+    EXPECT_TRUE(confirm("Utilities", "Editors", [&](TFrmSingleTessik* d) {
+        const struct {
+            QLineEdit* edit;
+            const char* pasted;
+        } pastes[] = {{d->EditSoftName, "Pasted\nName"}, {d->EditSoftHomePage, "http://a/\r\n"}};
+        for (const auto& paste : pastes) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(paste.pasted));
+            QTest::mouseClick(paste.edit, Qt::LeftButton);
+            QTest::keyClick(paste.edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(paste.edit, Qt::Key_V, Qt::ControlModifier);
+        }
+        QTest::keyClicks(d->MemoSoftIntro, "one");
+        QTest::keyClick(d->MemoSoftIntro, Qt::Key_Return);
+        QTest::keyClicks(d->MemoSoftIntro, "two");
+        click(d->Btn_Ok);
+        EXPECT_FALSE(d->isVisible());
+    }));
+    EXPECT_EQ(count("SoftName = 'PastedName' AND SoftHomePage = 'http://a/' AND "
+                    "SoftIntro = 'one' || char(10) || 'two'"),
               1);
     EXPECT_EQ(count(), 1);
 }
