@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -117,63 +117,66 @@ BENCHMARK(BM_ExportWholeCatalogue)
     ->Iterations(3);
 
 // The same export with every page written on the caller's thread.
-// The resident memory of this process now, in kB.
-long residentKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+// Runs work in a child process and waits for it; returns the child's peak
+// resident memory in kB, or -1 when it failed.
+long inChild(const std::function<void()>& work) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int code = 0;
+        try {
+            work();
+        } catch (...) {
+            code = 1;
+        }
+        ::_exit(code);
     }
-    return 0;
+    int status = 0;
+    struct rusage usage {};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
 }
 
-// The whole export done by a child process: the catalogue opened, the type
-// cache loaded and the site written. "peakMB" is the child's peak resident
-// memory (wait4's ru_maxrss), "startMB" what it shared with this process
-// when it started; the time is the child's from fork to exit.
+// The whole export done by a child process of this small one (the
+// catalogue is made by another child before): the catalogue opened, the
+// type cache loaded and the site written. "peakMB" is that child's peak
+// resident memory (wait4's ru_maxrss); the time is the child's from fork
+// to exit.
 void BM_ExportPeakMemory(benchmark::State& state) {
     const int types = static_cast<int>(state.range(0));
     const int softs = static_cast<int>(state.range(1));
     bench::TempFolder folder("quillory-export");
     const std::string app = folder.folder() + "app/";
-    makeProgramFolder(app, types, softs);
+    if (inChild([&] { makeProgramFolder(app, types, softs); }) < 0) {
+        state.SkipWithError("the catalogue could not be made");
+        return;
+    }
     long peakKb = 0;
-    const long startKb = residentKb();
     int round = 0;
     for (auto _ : state) {
         const std::string out = folder.folder() + "out" + std::to_string(round++) + "/";
         fs::create_directories(out);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            int code = 0;
-            try {
-                bench::OpenCatalogue db(app + "englishdb.mdb");
-                core::TSoftTypeNode cache;
-                const core::TQorIniAccess settings(app + "vostrel.ini");
-                const core::TVostrelResource resource(app);
-                core::LoadSoftTypes(cache, db.data);
-                core::HtmlExportContext ctx{db.data, cache, settings, resource, app, {}};
-                core::ExportToHtml(ctx, 0, out);
-            } catch (...) {
-                code = 1;
-            }
-            ::_exit(code);
-        }
-        int status = 0;
-        struct rusage usage {};
-        if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
+        const long kb = inChild([&] {
+            bench::OpenCatalogue db(app + "englishdb.mdb");
+            core::TSoftTypeNode cache;
+            const core::TQorIniAccess settings(app + "vostrel.ini");
+            const core::TVostrelResource resource(app);
+            core::LoadSoftTypes(cache, db.data);
+            core::HtmlExportContext ctx{db.data, cache, settings, resource, app, {}};
+            core::ExportToHtml(ctx, 0, out);
+        });
+        if (kb < 0) {
             state.SkipWithError("the exporting child failed");
             break;
         }
-        peakKb = std::max(peakKb, usage.ru_maxrss);
+        peakKb = std::max(peakKb, kb);
         state.PauseTiming();
         fs::remove_all(out);
         state.ResumeTiming();
     }
     state.counters["pages"] = softs;
     state.counters["peakMB"] = static_cast<double>(peakKb) / 1024.0;
-    state.counters["startMB"] = static_cast<double>(startKb) / 1024.0;
 }
 BENCHMARK(BM_ExportPeakMemory)
     ->Args({1000, 10000})

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -122,12 +121,8 @@ TEST_F(CDImageSetupTest, PastedLineBreaksAddNoLineToSoftIni) {
             {d.EditCDMaker, "Me\r\n"},
             {d.EditHomePage, "http://h/\nHomepage=http://evil/"},
         };
-        for (const auto& paste : pastes) {
-            QGuiApplication::clipboard()->setText(QString::fromUtf8(paste.pasted));
-            QTest::mouseClick(paste.edit, Qt::LeftButton);
-            QTest::keyClick(paste.edit, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(paste.edit, Qt::Key_V, Qt::ControlModifier);
-        }
+        for (const auto& paste : pastes)
+            testing_support::pasteOver(paste.edit, QString::fromUtf8(paste.pasted));
         QTest::mouseClick(d.Btn_OK, Qt::LeftButton);
     }));
     EXPECT_TRUE(prompter.allAnswered());

@@ -3,8 +3,6 @@
 
 #include <sqlite3.h>
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -224,12 +222,8 @@ TEST_F(TessikTest, PastedLineBreaksStayOutOfSingleLineFields) {
             QLineEdit* edit;
             const char* pasted;
         } pastes[] = {{d->EditSoftName, "Pasted\nName"}, {d->EditSoftHomePage, "http://a/\r\n"}};
-        for (const auto& paste : pastes) {
-            QGuiApplication::clipboard()->setText(QString::fromUtf8(paste.pasted));
-            QTest::mouseClick(paste.edit, Qt::LeftButton);
-            QTest::keyClick(paste.edit, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(paste.edit, Qt::Key_V, Qt::ControlModifier);
-        }
+        for (const auto& paste : pastes)
+            testing_support::pasteOver(paste.edit, QString::fromUtf8(paste.pasted));
         QTest::keyClicks(d->MemoSoftIntro, "one");
         QTest::keyClick(d->MemoSoftIntro, Qt::Key_Return);
         QTest::keyClicks(d->MemoSoftIntro, "two");

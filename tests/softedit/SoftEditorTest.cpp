@@ -2,8 +2,6 @@
 // through clicks, typing and the scripted prompter.
 
 #include <QCheckBox>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -209,12 +207,8 @@ TEST_F(SoftEditorTest, PastedLineBreaksStayOutOfSingleLineFields) {
             {e->EditSoftOS, "Linux\rBSD"},         {e->EditSoftAuthor, "\nAnn"},
             {e->EditSoftHomePage, "http://a/\nb"}, {e->EditSoftDownLoad, "http://d/\r\n"},
         };
-        for (const auto& paste : pastes) {
-            QGuiApplication::clipboard()->setText(QString::fromUtf8(paste.pasted));
-            QTest::mouseClick(paste.edit, Qt::LeftButton);
-            QTest::keyClick(paste.edit, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(paste.edit, Qt::Key_V, Qt::ControlModifier);
-        }
+        for (const auto& paste : pastes)
+            testing_support::pasteOver(paste.edit, QString::fromUtf8(paste.pasted));
         QTest::keyClicks(e->MemoSoftIntro, "one");
         QTest::keyClick(e->MemoSoftIntro, Qt::Key_Return);
         QTest::keyClicks(e->MemoSoftIntro, "two");
