@@ -1,11 +1,19 @@
-// The HTML export's speed target: the whole catalogue of 10,000 types and
-// 100,000 softs written as a site (100,000 soft pages, the menu page and the
-// site files).
+// The HTML export's speed and memory targets: the whole catalogue of 10,000
+// types and 100,000 softs written as a site (100,000 soft pages, the menu
+// page and the site files) within 1.5 times the floor of creating as many
+// files; and 100,000 types with 1,000,000 softs with a peak memory under
+// 200 MB, measured in a child process that does the export alone.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -109,6 +117,75 @@ BENCHMARK(BM_ExportWholeCatalogue)
     ->Iterations(3);
 
 // The same export with every page written on the caller's thread.
+// Runs work in a child process and waits for it; returns the child's peak
+// resident memory in kB, or -1 when it failed.
+long inChild(const std::function<void()>& work) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int code = 0;
+        try {
+            work();
+        } catch (...) {
+            code = 1;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+// The whole export done by a child process of this small one (the
+// catalogue is made by another child before): the catalogue opened, the
+// type cache loaded and the site written. "peakMB" is that child's peak
+// resident memory (wait4's ru_maxrss); the time is the child's from fork
+// to exit.
+void BM_ExportPeakMemory(benchmark::State& state) {
+    const int types = static_cast<int>(state.range(0));
+    const int softs = static_cast<int>(state.range(1));
+    bench::TempFolder folder("quillory-export");
+    const std::string app = folder.folder() + "app/";
+    if (inChild([&] { makeProgramFolder(app, types, softs); }) < 0) {
+        state.SkipWithError("the catalogue could not be made");
+        return;
+    }
+    long peakKb = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const std::string out = folder.folder() + "out" + std::to_string(round++) + "/";
+        fs::create_directories(out);
+        const long kb = inChild([&] {
+            bench::OpenCatalogue db(app + "englishdb.mdb");
+            core::TSoftTypeNode cache;
+            const core::TQorIniAccess settings(app + "vostrel.ini");
+            const core::TVostrelResource resource(app);
+            core::LoadSoftTypes(cache, db.data);
+            core::HtmlExportContext ctx{db.data, cache, settings, resource, app, {}};
+            core::ExportToHtml(ctx, 0, out);
+        });
+        if (kb < 0) {
+            state.SkipWithError("the exporting child failed");
+            break;
+        }
+        peakKb = std::max(peakKb, kb);
+        state.PauseTiming();
+        fs::remove_all(out);
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = softs;
+    state.counters["peakMB"] = static_cast<double>(peakKb) / 1024.0;
+}
+BENCHMARK(BM_ExportPeakMemory)
+    ->Args({1000, 10000})
+    ->Args({10000, 100000})
+    ->Args({100000, 1000000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
 void BM_ExportWholeCatalogueInTurn(benchmark::State& state) { exportWholeCatalogue(state, false); }
 BENCHMARK(BM_ExportWholeCatalogueInTurn)
     ->Args({1000, 10000})
@@ -128,8 +205,14 @@ void createFiles(benchmark::State& state, int files, int threads) {
         fs::create_directories(out);
         std::atomic<int> next{1};
         auto create = [&] {
-            for (int i = next++; i <= files; i = next++)
-                core::WriteTextFile(out + "soft" + std::to_string(i) + ".htm", page);
+            for (int i = next++; i <= files; i = next++) {
+                const std::string name = out + "soft" + std::to_string(i) + ".htm";
+                const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+                if (fd < 0 ||
+                    ::write(fd, page.data(), page.size()) != static_cast<ssize_t>(page.size()) ||
+                    ::close(fd) != 0)
+                    throw std::runtime_error("cannot write " + name);
+            }
         };
         if (threads == 1) {
             create();
@@ -148,6 +231,7 @@ void BM_CreateFilesFloor(benchmark::State& state) {
     createFiles(state, static_cast<int>(state.range(0)), 1);
 }
 BENCHMARK(BM_CreateFilesFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CreateFilesFloor)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // How far the floor drops when the file system creates in parallel.
 void BM_CreateFilesFloorThreads(benchmark::State& state) {

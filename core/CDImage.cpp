@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "platform/Backup.h"
-#include "platform/Profile.h"
+#include "platform/ReplaceFile.h"
 #include "platform/Text.h"
 
 namespace core {
@@ -46,8 +46,10 @@ void copyNew(const std::string& from, const std::string& to) {
 
 std::string SoftIniText(const std::string& root, const std::string& cdName,
                         const std::string& cdMaker, const std::string& homePage) {
-    return "[Power]\r\nRootDir=" + root + "\r\nCDName =" + cdName + "\r\nCDMaker=" + cdMaker +
-           "\r\nHomepage=" + homePage + "\r\n";
+    // A line break in a value would add a line (a second key) to the file.
+    return "[Power]\r\nRootDir=" + root + "\r\nCDName =" + platform::stripLineBreaks(cdName) +
+           "\r\nCDMaker=" + platform::stripLineBreaks(cdMaker) +
+           "\r\nHomepage=" + platform::stripLineBreaks(homePage) + "\r\n";
 }
 
 std::string ReplaceRootDir(std::string_view text, const std::string& root) {
@@ -114,7 +116,9 @@ void BuildCDImage(const CDImageSource& source, const std::string& root, const st
     copyNew(cdr + "Corvale", root + "Corvale");
     platform::BackupDatabase(*source.catalogue, root + "soft.mdb");
     copyNew(cdr + "autorun.inf", root + "autorun.inf");
-    if (!fs::exists(root + "soft.ini", ec)) copyNew(cdr + "soft.ini", root + "soft.ini");
+    // Anything of that name, a link too, is replaced whole by the new text.
+    if (!fs::exists(fs::symlink_status(root + "soft.ini", ec)))
+        copyNew(cdr + "soft.ini", root + "soft.ini");
     platform::ReplaceFileContent(root + "soft.ini", SoftIniText(root, cdName, cdMaker, homePage));
 }
 

@@ -19,7 +19,7 @@ public:
 };
 
 // The five lines of "soft.ini", each ended by CR LF; the typed values are
-// written as they stand.
+// written as they stand, less any line breaks.
 std::string SoftIniText(const std::string& root, const std::string& cdName,
                         const std::string& cdMaker, const std::string& homePage);
 

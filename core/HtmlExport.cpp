@@ -19,11 +19,13 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/CDCollects.h"
 #include "core/ConstValue.h"
 #include "core/QorIniAccess.h"
 #include "core/SoftTreeNode.h"
 #include "core/VostrelResource.h"
 #include "platform/Error.h"
+#include "platform/ReplaceFile.h"
 #include "platform/Text.h"
 #include "platform/UniqueFd.h"
 
@@ -50,6 +52,28 @@ bool writeAll(int fd, std::string_view bytes, int& error) {
     }
     return true;
 }
+
+// Appends text with every CR LF, lone CR and lone LF written as CR LF.
+void appendLineEnds(std::string& out, std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const char* run = p;
+    while (p != end) {
+        const char c = *p;
+        if (c != '\r' && c != '\n') {
+            ++p;
+            continue;
+        }
+        out.append(run, p);
+        out += kCrLf;
+        p += (c == '\r' && p + 1 != end && p[1] == '\n') ? 2 : 1;
+        run = p;
+    }
+    out.append(run, end);
+}
+
+// A name shown on a page: as text, with its line breaks as CR LF.
+void appendName(std::string& out, std::string_view name) { appendLineEnds(out, HtmlEscape(name)); }
 
 // Finds the tag from pos on, ASCII letter case ignored.
 std::size_t findTag(std::string_view text, std::size_t pos) {
@@ -93,33 +117,30 @@ struct SplitTemplate {
     }
 };
 
-constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+constexpr int kNewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
 
-// Writes bytes as the file folder + leaf. With a descriptor of the folder
-// (dirFd >= 0) the file is opened relative to it, which spares the kernel
-// walking the folder's path for every page; the result is the same file.
-void writeBytesIn(int dirFd, const std::string& folder, const std::string& leaf,
-                  std::string_view bytes) {
-    platform::UniqueFd fd(dirFd >= 0 ? ::openat(dirFd, leaf.c_str(), kCreateFlags, 0666)
-                                     : ::open((folder + leaf).c_str(), kCreateFlags, 0666));
-    if (!fd.valid()) {
-        throw platform::FileError("Cannot create " + quoted(folder + leaf) + ": " +
-                                  systemReason(errno) + ".");
-    }
-    int error = 0;
-    if (!writeAll(fd.get(), bytes, error)) {
-        throw platform::FileError("Cannot write " + quoted(folder + leaf) + ": " +
-                                  systemReason(error) + ".");
-    }
-    if (!fd.close()) {
-        throw platform::FileError("Cannot write " + quoted(folder + leaf) + ": " +
-                                  systemReason(errno) + ".");
-    }
+// Replaces whatever has the name folder + leaf, a symbolic link included, by
+// a file of the bytes. With a descriptor of the folder (dirFd >= 0) the file
+// is made relative to it, which spares the kernel walking the folder's path
+// for every page; the result is the same file.
+void replaceBytesIn(int dirFd, const std::string& folder, const std::string& leaf,
+                    std::string_view bytes) {
+    std::optional<platform::ReplaceFile> file;
+    if (dirFd >= 0)
+        file.emplace(dirFd, leaf, folder + leaf);
+    else
+        file.emplace(folder + leaf);
+    file->Write(bytes);
+    file->Commit();
 }
 
-void writeBytes(const std::string& fileName, std::string_view bytes) {
-    platform::UniqueFd fd(::open(fileName.c_str(), kCreateFlags, 0666));
+// Writes a page: a new file is created and written in place; an existing
+// name is replaced, never written through.
+void writePage(const std::string& folder, const std::string& leaf, std::string_view bytes) {
+    const std::string fileName = folder + leaf;
+    platform::UniqueFd fd(::open(fileName.c_str(), kNewFileFlags, 0666));
     if (!fd.valid()) {
+        if (errno == EEXIST) return replaceBytesIn(-1, folder, leaf, bytes);
         throw platform::FileError("Cannot create " + quoted(fileName) + ": " + systemReason(errno) +
                                   ".");
     }
@@ -294,12 +315,11 @@ private:
         }
     }
 
-    // Writes the page. A page that replaces a file waits for its turn and
-    // is left alone after an earlier page failed.
+    // Writes the page. A page that replaces a file (or a link) waits for its
+    // turn and is left alone after an earlier page failed.
     void write(const Page& page) {
-        constexpr int kNewFile = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-        const int fd = dirFd_ >= 0 ? ::openat(dirFd_, page.leaf.c_str(), kNewFile, 0666)
-                                   : ::open((folder_ + page.leaf).c_str(), kNewFile, 0666);
+        const int fd = dirFd_ >= 0 ? ::openat(dirFd_, page.leaf.c_str(), kNewFileFlags, 0666)
+                                   : ::open((folder_ + page.leaf).c_str(), kNewFileFlags, 0666);
         if (fd >= 0) {
             platform::UniqueFd file(fd);
             {
@@ -329,7 +349,7 @@ private:
             --waitingTurns_;
             if (stopping_ || written() != page.index) return;
         }
-        writeBytesIn(dirFd_, folder_, page.leaf, page.bytes);
+        replaceBytesIn(dirFd_, folder_, page.leaf, page.bytes);
     }
 
     void finishPage(const Page& page, const std::exception_ptr& error) {
@@ -409,7 +429,7 @@ public:
     // failure of this page or, with the writer, of an earlier one.
     void page(std::string leaf, std::string bytes) {
         if (!writer_) {
-            writeBytes(folder_ + leaf, bytes);
+            writePage(folder_, leaf, bytes);
             return;
         }
         if (!writer_->submit(std::move(leaf), std::move(bytes))) raiseFailure();
@@ -453,6 +473,71 @@ private:
     std::deque<Pending> pending_;
 };
 
+// The menu as it is built. With a sink, the text goes there in pieces of
+// some 64 kB, so the menu of a large catalogue is never held whole; without
+// one it gathers in text.
+class MenuText {
+public:
+    explicit MenuText(std::function<void(std::string_view)> sink = {}) : sink_(std::move(sink)) {}
+
+    std::string text;
+
+    // Hands the text over once a piece is full.
+    void spill() {
+        if (sink_ && text.size() >= kPiece) flush();
+    }
+    void flush() {
+        if (!sink_ || text.empty()) return;
+        sink_(text);
+        text.clear();
+    }
+
+private:
+    static constexpr std::size_t kPiece = std::size_t{1} << 16;
+    std::function<void(std::string_view)> sink_;
+};
+
+// "left.htm" as its menu is built: the template's text up to its first tag
+// and the menu go to a temporary file as they come; the rest of the template,
+// with the menu again at every further tag (copied from the file itself),
+// follows once the menu is complete, and only then does the file take its
+// name. A failure before leaves no new page.
+class MenuPage {
+public:
+    MenuPage(std::string fileName, const SplitTemplate& layout)
+        : fileName_(std::move(fileName)), layout_(layout) {}
+
+    void menu(std::string_view piece) {
+        if (layout_.pieces.size() < 2) return;  // no tag: the page shows no menu
+        open();
+        file_->Write(piece);
+    }
+
+    void commit() {
+        open();
+        const std::size_t menuEnd = file_->Size();
+        const std::size_t last = layout_.pieces.size() - 1;
+        for (std::size_t i = 1; i <= last; ++i) {
+            file_->Write(layout_.pieces[i]);
+            if (i < last) file_->CopyWritten(menuStart_, menuEnd - menuStart_);
+        }
+        file_->Commit();
+    }
+
+private:
+    void open() {
+        if (file_) return;
+        file_.emplace(fileName_);
+        file_->Write(layout_.pieces.front());
+        menuStart_ = file_->Size();
+    }
+
+    const std::string fileName_;
+    const SplitTemplate& layout_;
+    std::optional<platform::ReplaceFile> file_;
+    std::size_t menuStart_ = 0;
+};
+
 // What one export reads once; unset members are read anew for every type.
 struct ExportRun {
     const HtmlExportContext& ctx;
@@ -465,7 +550,7 @@ struct ExportRun {
 
 std::vector<SoftMenuEntry> exportSoftPages(const ExportRun& run, const std::string& sql,
                                            const platform::DbParams& params);
-std::string buildTypeMenu(const ExportRun& run, std::int32_t fatherId);
+void buildTypeMenu(const ExportRun& run, std::int32_t fatherId, MenuText& menu);
 
 }  // namespace
 
@@ -477,24 +562,8 @@ bool ExportRowShown(std::string_view exportSet, ExportRow row) {
 std::string NormalizeLineEnds(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 16 + 2);
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    const char* run = p;
-    while (p != end) {
-        const char c = *p;
-        if (c != '\r' && c != '\n') {
-            ++p;
-            continue;
-        }
-        out.append(run, p);
-        out += kCrLf;
-        p += (c == '\r' && p + 1 != end && p[1] == '\n') ? 2 : 1;
-        run = p;
-    }
-    if (run != end) {
-        out.append(run, end);
-        out += kCrLf;
-    }
+    appendLineEnds(out, text);
+    if (!text.empty() && text.back() != '\r' && text.back() != '\n') out += kCrLf;
     return out;
 }
 
@@ -538,7 +607,7 @@ std::string ChooseHtmlTemplate(const TQorIniAccess& settings, const std::string&
 }
 
 void WriteTextFile(const std::string& fileName, std::string_view text) {
-    writeBytes(fileName, NormalizeLineEnds(text));
+    platform::ReplaceFileContent(fileName, NormalizeLineEnds(text));
 }
 
 void CopySiteFile(const std::string& source, const std::string& target) {
@@ -546,40 +615,25 @@ void CopySiteFile(const std::string& source, const std::string& target) {
     if (!in.valid()) return;
     struct stat info {};
     if (::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) return;
-    platform::UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!out.valid()) {
-        if (errno == EEXIST) return;
-        throw platform::FileError("Cannot create " + quoted(target) + ": " + systemReason(errno) +
-                                  ".");
-    }
-    int error = 0;
-    bool ok = true;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            ok = false;
-            break;
+    // Anything of that name, a dangling link too, keeps it.
+    if (::lstat(target.c_str(), &info) == 0) return;
+    try {
+        // The copy is put in place whole, and only while the name is free.
+        platform::ReplaceFile out(target);
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+            if (n == 0) break;
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw platform::ReplaceFileError(source, systemReason(errno));
+            }
+            out.Write(std::string_view(buffer, static_cast<std::size_t>(n)));
         }
-        if (!writeAll(out.get(), std::string_view(buffer, static_cast<std::size_t>(n)), error)) {
-            ok = false;
-            break;
-        }
-    }
-    if (ok && !out.close()) {
-        error = errno;
-        ok = false;
-    }
-    if (!ok) {
-        // A half copy would be kept by every later export, which never
-        // replaces a site file: remove it.
-        out.close();
-        ::unlink(target.c_str());
+        out.CommitIfAbsent();
+    } catch (const platform::ReplaceFileError& e) {
         throw platform::FileError("Cannot copy " + quoted(source) + " to " + quoted(target) + ": " +
-                                  systemReason(error) + ".");
+                                  e.Reason() + ".");
     }
 }
 
@@ -609,25 +663,25 @@ std::string SoftPageTable(const SoftPageRow& row, std::string_view exportSet,
 
     appendLine(out, " <TR>");
     appendCell(out, "  <TD WIDTH=100>", labels.Name, "</TD>");
-    appendCell(out, "  <TD>", row.SoftName, "</TD>");
+    appendCell(out, "  <TD>", HtmlEscape(row.SoftName), "</TD>");
     appendLine(out, " </TR>");
 
     appendLine(out, " <TR>");
     appendCell(out, "  <TD>", labels.Version, "</TD>");
-    appendCell(out, "  <TD>", row.SoftVersion, "</TD>");
+    appendCell(out, "  <TD>", HtmlEscape(row.SoftVersion), "</TD>");
     appendLine(out, " </TR>");
 
     if (shown(ExportRow::Systems)) {
         appendLine(out, " <TR>");
         appendCell(out, "  <TD>", labels.Systems, "</TD>");
-        appendCell(out, "  <TD>", row.SoftOS, "</TD>");
+        appendCell(out, "  <TD>", HtmlEscape(row.SoftOS), "</TD>");
         appendLine(out, " </TR>");
         appendLine(out, " <TR>");
     }
     if (shown(ExportRow::Author)) {
         appendLine(out, " <TR>");
         appendCell(out, "  <TD>", labels.Author, "</TD>");
-        appendCell(out, "  <TD>", row.SoftAuthor, " </TD>");
+        appendCell(out, "  <TD>", HtmlEscape(row.SoftAuthor), " </TD>");
         appendLine(out, " </TR>");
     }
     if (shown(ExportRow::Size)) {
@@ -704,7 +758,7 @@ std::vector<SoftMenuEntry> exportSoftPages(const ExportRun& run, const std::stri
     return entries;
 }
 
-std::string buildTypeMenu(const ExportRun& run, std::int32_t fatherId) {
+void buildTypeMenu(const ExportRun& run, std::int32_t fatherId, MenuText& menu) {
     const TSoftTypeNode& types = run.ctx.types;
     const std::size_t count = types.Count();
 
@@ -733,7 +787,7 @@ std::string buildTypeMenu(const ExportRun& run, std::int32_t fatherId) {
     std::vector<char> onPath(count, 0);
     std::vector<Frame> stack;
     stack.push_back({&kidsOf(fatherId), 0, npos, fatherId == 0});
-    std::string out;
+    std::string& out = menu.text;
 
     while (!stack.empty()) {
         Frame& frame = stack.back();
@@ -745,7 +799,7 @@ std::string buildTypeMenu(const ExportRun& run, std::int32_t fatherId) {
             out += " id=ID";
             out += types.TypeIDs[i];
             out += "><IMG class=icon height=16 src=\"foldericon.gif\" width=16>";
-            out += types.TypeNames[i];
+            appendName(out, types.TypeNames[i]);
             out += kCrLf;
             appendLine(out, "</DIV>");
             out += "  <DIV class=sub id=ID";
@@ -772,13 +826,15 @@ std::string buildTypeMenu(const ExportRun& run, std::int32_t fatherId) {
             out += soft.SoftID;
             out += ".htm' target='right'>";
             out += kCrLf;
-            appendLine(out, soft.SoftName);
+            appendName(out, soft.SoftName);
+            out += kCrLf;
             appendLine(out, "</a></DIV>");
             run.out.progress(soft.SoftName);
+            menu.spill();
         }
         appendLine(out, "  </DIV>");
+        menu.spill();
     }
-    return out;
 }
 
 }  // namespace
@@ -793,7 +849,9 @@ std::vector<SoftMenuEntry> ExportSoftPages(const HtmlExportContext& ctx, const s
 std::string BuildHtmlTypeMenu(const HtmlExportContext& ctx, std::int32_t fatherId,
                               const std::string& folder) {
     PageOutput out(ctx, folder, false);
-    return buildTypeMenu(ExportRun{ctx, folder, out}, fatherId);
+    MenuText menu;
+    buildTypeMenu(ExportRun{ctx, folder, out}, fatherId, menu);
+    return std::move(menu.text);
 }
 
 void ExportToHtml(const HtmlExportContext& ctx, std::int32_t fatherId, const std::string& folder) {
@@ -803,7 +861,10 @@ void ExportToHtml(const HtmlExportContext& ctx, std::int32_t fatherId, const std
     const std::string exportSet = ctx.settings.GetExportSet();
     const SplitTemplate pageTemplate(templateText);
 
-    std::string block;
+    // The menu goes into "left.htm" as it is built.
+    MenuPage left(folder + "left.htm", pageTemplate);
+    MenuText menu([&left](std::string_view piece) { left.menu(piece); });
+    std::string& block = menu.text;
     appendLine(block, " <DIV class=outer style=\"MARGIN: 10px; WIDTH: 180px\">");
     appendLine(block, " <DIV class=inner style=\"WIDTH: 180px\">");
     appendLine(block, " <DIV class=favMenu id=aMenu>");
@@ -811,7 +872,7 @@ void ExportToHtml(const HtmlExportContext& ctx, std::int32_t fatherId, const std
         PageOutput out(ctx, folder, ctx.writeInBackground);
         const ExportRun run{ctx, folder, out, &exportSet, &pageTemplate, &labels};
         try {
-            block += buildTypeMenu(run, fatherId);
+            buildTypeMenu(run, fatherId, menu);
         } catch (...) {
             // A page handed over before this failure may have failed first.
             out.finish();
@@ -823,9 +884,8 @@ void ExportToHtml(const HtmlExportContext& ctx, std::int32_t fatherId, const std
     appendLine(block, "</DIV></DIV></DIV>");
     appendLine(block, "<DIV class=scrollButton id=aMenuUp>5</DIV>");
     appendLine(block, "<DIV class=scrollButton id=aMenuDown>6</DIV>");
-
-    WriteTextFile(folder + "left.htm",
-                  ReplaceTemplateTag(NormalizeLineEnds(templateText), NormalizeLineEnds(block)));
+    menu.flush();
+    left.commit();
 
     for (const std::string_view name : kSiteFiles) {
         CopySiteFile(ctx.appDir + "htmlresources/" + std::string(name), folder + std::string(name));

@@ -66,13 +66,15 @@ std::string EncodeHrefQuotes(std::string_view address);
 std::string ChooseHtmlTemplate(const TQorIniAccess& settings, const std::string& appDir);
 
 // Writes the text in the generated files' form (NormalizeLineEnds), creating
-// or replacing the file. Throws platform::FileError naming the file when it
+// the file or replacing whatever has its name (a symbolic link is replaced,
+// never written through). Throws platform::FileError naming the file when it
 // cannot be created or written (a full disk included).
 void WriteTextFile(const std::string& fileName, std::string_view text);
 
-// Copies source to target unless the target exists or the source cannot be
-// opened (both skipped silently). A copy that fails part-way removes what it
-// wrote of the target and throws platform::FileError.
+// Copies source to target unless anything has the target's name (a link
+// too) or the source cannot be opened (both skipped silently). The copy is
+// put in place whole: one that fails part-way leaves no file and throws
+// platform::FileError.
 void CopySiteFile(const std::string& source, const std::string& target);
 
 // The values a soft page shows, read from one row.
@@ -140,7 +142,11 @@ std::string BuildHtmlTypeMenu(const HtmlExportContext& ctx, std::int32_t fatherI
 
 // Writes the site of the types below fatherId (0: the whole catalogue) into
 // folder (ending in '/'): the soft pages, then "left.htm", then the site
-// files that are not there yet. Throws on the first failure; what was
+// files that are not there yet. "left.htm" is written as its menu is built,
+// under a temporary name it leaves for its own once complete, so the
+// export's memory does not grow with the catalogue. A page replaces a
+// symbolic link of its name rather than writing through it; names are
+// HTML-escaped, introductions pass as they are. Throws on the first failure; what was
 // written before it stays, and nothing after it is left. The settings
 // and the template are read once at the start. Progress texts reach
 // ctx.progress on the caller's thread, in order, each once the pages

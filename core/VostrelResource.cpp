@@ -2,11 +2,29 @@
 
 namespace core {
 
+namespace {
+
+std::string languageRefusal(const std::string& language) {
+    if (language.find_first_of("/\\") == std::string::npos &&
+        language.find("..") == std::string::npos)
+        return {};
+    return "The language name \"" + language +
+           "\" is no plain file name: a language's file must lie in the folder \"Language\".";
+}
+
+}  // namespace
+
+void CheckLanguageName(const std::string& language) {
+    const std::string refusal = languageRefusal(language);
+    if (!refusal.empty()) throw LanguageNameError(refusal);
+}
+
 std::string LanguageIndexFile(const std::string& folder) {
     return folder + "Language/language.ini";
 }
 
 std::string LanguageFile(const std::string& folder, const std::string& language) {
+    CheckLanguageName(language);
     return folder + "Language/" + language + ".ini";
 }
 
@@ -16,6 +34,7 @@ std::string GetDefaultLanguage(const std::string& folder) {
 }
 
 void SetDefaultLanguage(const std::string& folder, const std::string& language) {
+    CheckLanguageName(language);
     platform::ProfileFile(LanguageIndexFile(folder)).WriteString("Languages", "Default", language);
 }
 
@@ -24,7 +43,13 @@ std::vector<std::string> GetLanguageList(const std::string& folder) {
 }
 
 TVostrelResource::TVostrelResource(const std::string& folder)
-    : language_(GetDefaultLanguage(folder)), FIni(LanguageFile(folder, language_)) {}
+    : language_(GetDefaultLanguage(folder)),
+      refusal_(languageRefusal(language_)),
+      FIni(refusal_.empty() ? LanguageFile(folder, language_) : std::string()) {}
+
+void TVostrelResource::CheckLanguage() const {
+    if (!refusal_.empty()) throw LanguageNameError(refusal_);
+}
 
 std::string TVostrelResource::FileName() const { return FIni.FileName().string(); }
 
@@ -41,6 +66,7 @@ std::string TVostrelResource::GetDatabase() const {
 }
 
 void TVostrelResource::SetDatabase(const std::string& fileName) {
+    CheckLanguage();
     FIni.WriteString("Database", "Database", fileName);
 }
 

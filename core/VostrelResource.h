@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Error.h"
 #include "platform/Profile.h"
 
 namespace core {
@@ -14,7 +15,18 @@ inline constexpr const char* kLostText = "Lost..";
 inline constexpr const char* kDefaultLanguage = "English";
 inline constexpr const char* kDefaultDatabase = "englishdb.mdb";
 
-// folder ends in '/'.
+// A language name that is no plain file name.
+class LanguageNameError : public platform::Error {
+public:
+    using Error::Error;
+};
+
+// A language's name is the name of its file in "Language/": one holding a
+// '/', a '\' or ".." throws LanguageNameError naming it.
+void CheckLanguageName(const std::string& language);
+
+// folder ends in '/'. LanguageFile and SetDefaultLanguage refuse a language
+// name that CheckLanguageName refuses.
 std::string LanguageIndexFile(const std::string& folder);
 std::string LanguageFile(const std::string& folder, const std::string& language);
 
@@ -25,8 +37,13 @@ std::vector<std::string> GetLanguageList(const std::string& folder);
 
 class TVostrelResource {
 public:
-    // Opens the file of the language that is current now.
+    // Opens the file of the language that is current now. A current name
+    // that is no plain file name opens no file: every text reads as missing
+    // and CheckLanguage throws.
     explicit TVostrelResource(const std::string& folder);
+
+    // Throws LanguageNameError when the current language's name was refused.
+    void CheckLanguage() const;
 
     const std::string& Language() const { return language_; }
     std::string FileName() const;
@@ -35,10 +52,12 @@ public:
     // the empty text when the read fails. Never throws.
     std::string ReadText(const std::string& section, const std::string& key) const;
     std::string GetDatabase() const;
+    // Throws the refusal of CheckLanguage, or the write error naming the file.
     void SetDatabase(const std::string& fileName);
 
 private:
     std::string language_;
+    std::string refusal_;
     platform::ProfileFile FIni;
 };
 

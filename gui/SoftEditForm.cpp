@@ -21,6 +21,7 @@
 #include "gui/ErrorGuard.h"
 #include "gui/Prompter.h"
 #include "platform/Error.h"
+#include "platform/Text.h"
 
 namespace gui {
 
@@ -264,15 +265,20 @@ void SoftEditForm::FillEmptyEdits() {
 
 core::SoftFields SoftEditForm::Fields() const {
     core::SoftFields fields;
-    fields.SoftName = stdText(EditSoftName->text());
+    // A line pasted with its line break stays one line; the introduction
+    // alone keeps its breaks.
+    auto line = [](const QLineEdit* edit) {
+        return platform::stripLineBreaks(stdText(edit->text()));
+    };
+    fields.SoftName = line(EditSoftName);
     fields.SoftIntro = stdText(MemoSoftIntro->toPlainText());
-    fields.SoftSize = stdText(EditSoftSize->text());
-    fields.SoftAddress = stdText(EditSoftAddress->text());
-    fields.SoftVersion = stdText(EditSoftVersion->text());
-    fields.SoftOS = stdText(EditSoftOS->text());
-    fields.SoftAuthor = stdText(EditSoftAuthor->text());
-    fields.SoftHomePage = stdText(EditSoftHomePage->text());
-    fields.SoftDownLoad = stdText(EditSoftDownLoad->text());
+    fields.SoftSize = line(EditSoftSize);
+    fields.SoftAddress = line(EditSoftAddress);
+    fields.SoftVersion = line(EditSoftVersion);
+    fields.SoftOS = line(EditSoftOS);
+    fields.SoftAuthor = line(EditSoftAuthor);
+    fields.SoftHomePage = line(EditSoftHomePage);
+    fields.SoftDownLoad = line(EditSoftDownLoad);
     return fields;
 }
 

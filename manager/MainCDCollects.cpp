@@ -16,6 +16,7 @@
 #include "manager/MainForm.h"
 #include "manager/StatusProgress.h"
 #include "platform/Profile.h"
+#include "platform/ReplaceFile.h"
 #include "platform/TreeText.h"
 
 namespace {

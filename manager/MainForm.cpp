@@ -839,6 +839,9 @@ void TFrmMain::FormCreate() {
     ADOConnection1->SetConnectionString(core::ConnectionText(FDBPath));
     ADOConnection1->Open();
     LoadSettings();
+    // A current language whose name is no plain file name was not opened:
+    // say so once everything else is set up.
+    FResource->CheckLanguage();
 }
 
 void TFrmMain::LoadSettings() {

@@ -1,14 +1,11 @@
 #include "platform/Backup.h"
 
 #include <sqlite3.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <string>
-#include <vector>
+
+#include "platform/ReplaceFile.h"
 
 namespace platform {
 
@@ -21,16 +18,10 @@ struct DbCloser {
     ~DbCloser() { sqlite3_close(db); }
 };
 
-// Removes the temporary file unless the copy was moved into place.
-struct TempFile {
+// Removes the journal SQLite may leave beside the temporary copy.
+struct JournalRemover {
     std::string path;
-    bool kept = false;
-    ~TempFile() {
-        if (!kept && !path.empty()) {
-            ::unlink(path.c_str());
-            ::unlink((path + "-journal").c_str());
-        }
-    }
+    ~JournalRemover() { ::unlink((path + "-journal").c_str()); }
 };
 
 }  // namespace
@@ -38,27 +29,12 @@ struct TempFile {
 void BackupDatabase(const Connection& source, const std::filesystem::path& target) {
     if (!source.Connected()) throw DbError("No catalogue is open, so none can be copied.");
     const std::string targetText = target.string();
-    const std::filesystem::path folder =
-        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-
-    std::string hidden = ".";
-    hidden += target.filename().string();
-    hidden += ".XXXXXX";
-    const std::string pattern = (folder / hidden).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        throw FileError("The file \"" + targetText +
-                        "\" cannot be written: " + std::strerror(errno) + ".");
-    }
-    // mkstemp makes the file private; the copy is read like any other file.
-    ::fchmod(fd, 0644);
-    ::close(fd);
-    TempFile temp{name.data()};
+    ReplaceFile temp(target);
+    const JournalRemover journal{temp.TempName()};
 
     DbCloser copy;
-    if (sqlite3_open_v2(temp.path.c_str(), &copy.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(temp.TempName().c_str(), &copy.db, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
         throw FileError("The file \"" + targetText + "\" cannot be written: " +
                         (copy.db ? sqlite3_errmsg(copy.db) : "out of memory") + ".");
     }
@@ -87,11 +63,7 @@ void BackupDatabase(const Connection& source, const std::filesystem::path& targe
     }
     copy.db = nullptr;
 
-    if (::rename(temp.path.c_str(), targetText.c_str()) != 0) {
-        throw FileError("The file \"" + targetText +
-                        "\" cannot be written: " + std::strerror(errno) + ".");
-    }
-    temp.kept = true;
+    temp.Commit();
 }
 
 }  // namespace platform

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -18,7 +17,6 @@
 #include <unordered_map>
 
 #include "platform/Text.h"
-#include "platform/UniqueFd.h"
 
 namespace platform {
 
@@ -196,22 +194,6 @@ Line makeLine(std::string text) {
     return line;
 }
 
-// Removes the temporary file unless the rename took it.
-class TempFileGuard {
-public:
-    explicit TempFileGuard(fs::path path) : path_(std::move(path)) {}
-    ~TempFileGuard() {
-        if (!committed_) ::unlink(path_.c_str());
-    }
-    TempFileGuard(const TempFileGuard&) = delete;
-    TempFileGuard& operator=(const TempFileGuard&) = delete;
-    void commit() { committed_ = true; }
-
-private:
-    fs::path path_;
-    bool committed_ = false;
-};
-
 // Serialises the read-change-write of every profile write in one folder, so
 // two programs writing different keys of one file at the same moment do not
 // undo each other. Readers need no lock: the file is replaced by a rename.
@@ -242,17 +224,6 @@ struct WriteFailure {
 };
 
 [[noreturn]] void failWithErrno() { throw WriteFailure{std::strerror(errno)}; }
-
-void writeAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t n = ::write(fd, content.data(), content.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failWithErrno();
-        }
-        content.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
 
 // The file a write goes to: a symbolic link is followed to its target, also
 // when the target does not exist yet, so the link stays a link. Throws
@@ -287,40 +258,22 @@ void replaceContent(const fs::path& fileName, std::string_view content) {
         failWithErrno();
     }
 
-    static std::atomic<unsigned> counter{0};
-    fs::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    fs::path temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on
-        // "." + string once this is inlined.
-        std::string name(1, '.');
-        name += target.filename().string();
-        name += ".tmp";
-        name += std::to_string(::getpid());
-        name += '-';
-        name += std::to_string(counter++);
-        temp = folder / name;
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) failWithErrno();
-    }
-    if (fd < 0) failWithErrno();
-    UniqueFd file(fd);
-    TempFileGuard guard(temp);
-
-    writeAll(file.get(), content);
-    if (exists) {
-        if (::fchmod(file.get(), old.st_mode & 07777) != 0) failWithErrno();
-        // Keeps the owner where we may (a file of another user edited by root).
-        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-            [[maybe_unused]] const int ignored = ::fchown(file.get(), old.st_uid, old.st_gid);
+    try {
+        ReplaceFile file(target);
+        file.Write(content);
+        if (exists) {
+            if (::fchmod(file.Descriptor(), old.st_mode & 07777) != 0) failWithErrno();
+            // Keeps the owner where we may (a file of another user edited by root).
+            if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+                [[maybe_unused]] const int ignored =
+                    ::fchown(file.Descriptor(), old.st_uid, old.st_gid);
+            }
         }
+        if (::fsync(file.Descriptor()) != 0) failWithErrno();
+        file.Commit();
+    } catch (const ReplaceFileError& e) {
+        throw WriteFailure{e.Reason()};
     }
-    if (::fsync(file.get()) != 0) failWithErrno();
-    if (!file.close()) failWithErrno();
-    if (::rename(temp.c_str(), target.c_str()) != 0) failWithErrno();
-    guard.commit();
 }
 
 [[noreturn]] void refuse(const fs::path& fileName, const std::string& reason) {
@@ -347,15 +300,6 @@ std::optional<int> ParseProfileInteger(std::string_view text) {
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
     if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
     return value;
-}
-
-void ReplaceFileContent(const std::filesystem::path& fileName, std::string_view content) {
-    try {
-        replaceContent(fileName, content);
-    } catch (const WriteFailure& failure) {
-        throw FileError("Cannot write the file \"" + fileName.string() + "\": " + failure.reason +
-                        ".");
-    }
 }
 
 ProfileReadBatch::ProfileReadBatch() { ++batch.depth; }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Error.h"
+#include "platform/ReplaceFile.h"
 
 namespace platform {
 
@@ -63,12 +64,5 @@ public:
 // "0x" or "0X" (up to eight digits, taken as a 32-bit pattern). Nothing for
 // any other text.
 std::optional<int> ParseProfileInteger(std::string_view text);
-
-// Replaces the whole content of a file: the content goes to a temporary file
-// in the same folder, which is then renamed over the file, so the old file
-// stays whole when anything fails. An existing file keeps its permissions and
-// must be writable; a symbolic link is followed. Throws FileError naming the
-// file.
-void ReplaceFileContent(const std::filesystem::path& fileName, std::string_view content);
 
 }  // namespace platform

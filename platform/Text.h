@@ -3,6 +3,7 @@
 // Letter-case rules for names (sections, keys, columns, colour names): only
 // the ASCII letters fold, every other byte compares as it is.
 
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -17,6 +18,17 @@ inline bool equalsIgnoreCase(std::string_view a, std::string_view b) {
         if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
     }
     return true;
+}
+
+// The text without its CR and LF characters, for a value that must stay on
+// one line (a line of a settings file, a single-line field).
+inline std::string stripLineBreaks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c != '\r' && c != '\n') out += c;
+    }
+    return out;
 }
 
 }  // namespace platform

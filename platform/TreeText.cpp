@@ -10,7 +10,7 @@
 #include <limits>
 #include <utility>
 
-#include "platform/Profile.h"
+#include "platform/ReplaceFile.h"
 
 namespace platform {
 

@@ -77,8 +77,9 @@ TextTree LoadTreeText(const std::filesystem::path& fileName);
 // The same into an existing tree, which is emptied first; on a bad level the
 // nodes read before that line stay in the tree.
 void LoadTreeTextInto(const std::filesystem::path& fileName, TextTree& tree);
-// Writes through a temporary file; throws FileError naming the file. A
-// tree that cannot be written leaves the file as it was.
+// Writes through a temporary file renamed onto the name, so a symbolic link
+// of that name is replaced, never written through; throws FileError naming
+// the file. A tree that cannot be written leaves the file as it was.
 void SaveTreeText(const std::filesystem::path& fileName, const TextTree& tree);
 
 }  // namespace platform

@@ -125,6 +125,7 @@ void TFrmSelect::FormCreate() {
     Btn_OK->setText(gui::qText(FResource->ReadText("Buttons", Btn_OK->objectName().toStdString())));
     gui::TreeAdapter adapter(TreeSoftType);
     core::ReloadTypeTree({adapter, *FTypeNodes, core::TreeStyle::Picker, RsNode.get()});
+    FResource->CheckLanguage();
 }
 
 std::string TFrmSelect::CommandLinePath() const { return core::JoinCommandLine(arguments_); }

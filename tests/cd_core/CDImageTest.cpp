@@ -71,6 +71,14 @@ TEST(SoftIni, FiveLinesWithCrLfAndTheTypedValuesAsTheyStand) {
               "[Power]\r\nRootDir=/r/\r\nCDName =\r\nCDMaker=\r\nHomepage=\r\n");
 }
 
+TEST(SoftIni, LineBreaksInTheTypedValuesAddNoLine) {
+    // A pasted line break would add a second "Homepage=" the CD browser
+    // reads.
+    EXPECT_EQ(core::SoftIniText("/r/", "My\r\nDisc", "Me\n", "http://x/\rHomepage=http://evil/"),
+              "[Power]\r\nRootDir=/r/\r\nCDName =MyDisc\r\nCDMaker=Me\r\n"
+              "Homepage=http://x/Homepage=http://evil/\r\n");
+}
+
 TEST(SoftIni, RootDirMarkerIsReplacedInAnyLetterCase) {
     const struct {
         const char* text;
@@ -188,6 +196,34 @@ TEST(CDImage, RefusalsTouchNothing) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
         EXPECT_EQ(snapshot(t.dir.path()), before);
+    }
+}
+
+TEST_F(CDImageTest, LinksInTheFolderAreReplacedNeverWrittenThrough) {
+    // Each file of the image folder is planted as a link to a file outside,
+    // or as a dangling link: the run replaces the links and leaves the
+    // files outside as they were.
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "dangling links" : "links to files");
+        fs::remove_all(root);
+        fs::create_directories(root);
+        fs::remove_all(dir.folder() + "outside");
+        for (const char* name : {"soft.ini", "soft.mdb", "Corvale", "autorun.inf"}) {
+            const std::string outside = dir.folder() + "outside/" + name;
+            if (!dangling) dir.write("outside/" + std::string(name), "precious");
+            fs::create_directories(dir.folder() + "outside");
+            fs::create_symlink(outside, root + name);
+        }
+        core::BuildCDImage(source(), root, "Disc", "Me", "http://h/");
+        for (const char* name : {"soft.ini", "soft.mdb", "Corvale", "autorun.inf"}) {
+            SCOPED_TRACE(name);
+            EXPECT_FALSE(fs::is_symlink(root + name));
+            if (dangling)
+                EXPECT_FALSE(fs::exists(dir.folder() + "outside/" + name));
+            else
+                EXPECT_EQ(dir.read("outside/" + std::string(name)), "precious");
+        }
+        EXPECT_EQ(readFile(root + "soft.ini"), core::SoftIniText(root, "Disc", "Me", "http://h/"));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "core/VostrelResource.h"
 #include "platform/Error.h"
 #include "support/CatalogueFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -140,8 +141,9 @@ core::SoftPageRow sampleRow() {
 
 const std::vector<std::string> kStart = {
     "<TABLE WIDTH=100% ALIGN=CENTER BORDER=0 cellspacing=\"3\" cellpadding=\"2\">"};
-const std::vector<std::string> kName = {" <TR>", "  <TD WIDTH=100>N:</TD>", "  <TD>Zip & <Co></TD>",
-                                        " </TR>"};
+// The name shows as text.
+const std::vector<std::string> kName = {" <TR>", "  <TD WIDTH=100>N:</TD>",
+                                        "  <TD>Zip &amp; &lt;Co&gt;</TD>", " </TR>"};
 const std::vector<std::string> kVersion = {" <TR>", "  <TD>V:</TD>", "  <TD>2.1</TD>", " </TR>"};
 const std::vector<std::string> kSystems = {" <TR>", "  <TD>S:</TD>", "  <TD>Linux</TD>", " </TR>",
                                            " <TR>"};
@@ -459,15 +461,34 @@ TEST_F(HtmlExportSite, TemplateChoiceAndTagForms) {
     }
 }
 
-TEST_F(HtmlExportSite, ValuesPassUnescapedAndLineBreaksBecomeCrLf) {
+TEST_F(HtmlExportSite, NamesShowAsTextIntroductionsAsWrittenAndLineBreaksBecomeCrLf) {
+    // A name from a file name may hold markup: it shows as text on the menu
+    // and the soft page, as do the version, systems and author. The
+    // introduction is the user's own HTML and passes as it is.
     catalogue(
-        "INSERT INTO SoftType (TypeName, FatherID) VALUES ('A & <B>', 0);\n"
-        "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro) "
-        "VALUES ('x<y>&z', 1, 'line one' || char(10) || 'line two' || char(13) || 'three');\n");
+        "INSERT INTO SoftType (TypeName, FatherID) VALUES ('A & <B>' || char(10) || 'two', 0);\n"
+        "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro, SoftVersion, SoftOS, "
+        "SoftAuthor) VALUES ('<img src=x onerror=alert(1)>.txt', 1, "
+        "'<b>line one</b>' || char(10) || 'line two' || char(13) || 'three', '1<2', "
+        "'\"Linux\" & BSD', '<i>Ann</i>');\n");
     run();
-    EXPECT_THAT(page("left.htm"), HasSubstr("width=16>A & <B>\r\n"));
-    EXPECT_THAT(page("left.htm"), HasSubstr("\r\nx<y>&z\r\n"));
-    EXPECT_THAT(page("soft1.htm"), HasSubstr("  <TD>line one\r\nline two\r\nthree</TD>\r\n"));
+    const std::string left = page("left.htm");
+    EXPECT_THAT(left, HasSubstr("width=16>A &amp; &lt;B&gt;\r\ntwo\r\n"));
+    EXPECT_THAT(left, HasSubstr("\r\n&lt;img src=x onerror=alert(1)&gt;.txt\r\n"));
+    EXPECT_THAT(left, testing::Not(HasSubstr("<img")));
+    struct Cell {
+        const char* field;
+        const char* line;
+    } cells[] = {
+        {"name", "  <TD>&lt;img src=x onerror=alert(1)&gt;.txt</TD>\r\n"},
+        {"version", "  <TD>1&lt;2</TD>\r\n"},
+        {"systems", "  <TD>&quot;Linux&quot; &amp; BSD</TD>\r\n"},
+        {"author", "  <TD>&lt;i&gt;Ann&lt;/i&gt; </TD>\r\n"},
+        {"introduction", "  <TD><b>line one</b>\r\nline two\r\nthree</TD>\r\n"},
+    };
+    const std::string soft = page("soft1.htm");
+    for (const Cell& cell : cells) EXPECT_THAT(soft, HasSubstr(cell.line)) << cell.field;
+    EXPECT_THAT(soft, testing::Not(HasSubstr("<img")));
 }
 
 TEST_F(HtmlExportSite, ExportSetIsReadFromTheSettingsFile) {
@@ -518,15 +539,17 @@ TEST_F(HtmlExportSite, TargetThatRefusesFilesFailsAtTheFirstPage) {
 }
 
 TEST_F(HtmlExportSite, FullDiskPartWayKeepsThePagesWrittenBefore) {
-    catalogue(kCatalogue);
-    // Writing soft1.htm (Beta, the fourth page) hits a full disk.
-    fs::create_symlink("/dev/full", out() + "soft1.htm");
+    // Writing soft1.htm (Beta, the fourth page) goes past the file size
+    // limit, the stand-in for a disk that fills up.
+    catalogue(std::string(kCatalogue) +
+              "UPDATE SoftDetail SET SoftIntro = printf('%.*c', 200000, 'x') WHERE SoftID = 1;\n");
     try {
+        const testing_support::FileSizeLimit limit(100000);
         run();
         FAIL() << "no error";
     } catch (const platform::FileError& e) {
         EXPECT_THAT(e.what(), HasSubstr("soft1.htm"));
-        EXPECT_THAT(e.what(), HasSubstr("No space left"));
+        EXPECT_THAT(e.what(), HasSubstr("File too large"));
     }
     EXPECT_THAT(outFiles(), ElementsAre("soft1.htm", "soft2.htm", "soft3.htm"));
     EXPECT_THAT(page("soft2.htm"), HasSubstr("Alpha"));

@@ -5,10 +5,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +21,7 @@
 #include "core/VostrelResource.h"
 #include "platform/Error.h"
 #include "support/CatalogueFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -32,6 +31,7 @@ using catalogue_test::makeCatalogue;
 using catalogue_test::OpenCatalogue;
 using catalogue_test::runSql;
 using testing::HasSubstr;
+using testing_support::FileSizeLimit;
 using testing_support::TempDir;
 
 // What an export left behind: every file of the target folder with its
@@ -182,38 +182,21 @@ std::vector<std::string> namesOf(const Outcome& outcome) {
     return names;
 }
 
-// Runs with the file size limit set, so a write past it fails with EFBIG.
-struct FileSizeLimit {
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old);
-        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limited = old;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
-    }
-    struct rlimit old {};
-    void (*oldHandler)(int) = nullptr;
-};
-
 TEST_F(HtmlExportWriter, APageThatFailsStopsTheExportThereInEitherWay) {
-    // Page 300 fails. The pages before it are written; no page after it is
-    // written or left behind, though the writers had them queued and new
-    // files are created several at a time; pages of an earlier export after
-    // it stay as they were. The last progress text is the failing page's.
+    // Page 300 fails: it is larger than the file size limit, the stand-in
+    // for a disk that fills up. The pages before it are written; no page
+    // after it is written or left behind, though the writers had them
+    // queued and new files are created several at a time; pages of an
+    // earlier export after it stay as they were, and so does its own old
+    // page, which is replaced whole or not at all. The last progress text
+    // is the failing page's.
     open(makeCatalogue(dir, longType()));
     struct Case {
         const char* name;
-        bool stale;   // the folder holds every page of an earlier export
-        bool tooBig;  // page 300 is a new file larger than the size limit
-        const char* reason;
+        bool stale;  // the folder holds every page of an earlier export
     } cases[] = {
-        {"full disk, fresh folder", false, false, "No space left"},
-        {"full disk, earlier export", true, false, "No space left"},
-        {"file too large, fresh folder", false, true, "File too large"},
+        {"fresh folder", false},
+        {"earlier export", true},
     };
     for (const auto& c : cases) {
         std::map<std::string, Outcome> outcomes;
@@ -224,22 +207,18 @@ TEST_F(HtmlExportWriter, APageThatFailsStopsTheExportThereInEitherWay) {
                     for (int i = 1; i <= 600; ++i)
                         std::ofstream(out + "soft" + std::to_string(i) + ".htm") << "stale";
                 }
-                if (!c.tooBig) {
-                    fs::remove(out + "soft300.htm");
-                    fs::create_symlink("/dev/full", out + "soft300.htm");
-                }
             };
             std::optional<FileSizeLimit> limit;
-            if (c.tooBig) limit.emplace(100000);
+            limit.emplace(100000);
             const Outcome outcome = run(mode == kModes[0], 0, prepare);
             limit.reset();
             EXPECT_THAT(error, HasSubstr("FileError"));
             EXPECT_THAT(error, HasSubstr("soft300.htm"));
-            EXPECT_THAT(error, HasSubstr(c.reason));
+            EXPECT_THAT(error, HasSubstr("File too large"));
             EXPECT_EQ(namesOf(outcome), pagesUpTo(c.stale ? 600 : 300));
             EXPECT_THAT(outcome.files.at("soft299.htm"), HasSubstr("<TD>Soft 0299</TD>"));
             if (c.stale) {
-                for (int i = 301; i <= 600; ++i)
+                for (int i = 300; i <= 600; ++i)
                     EXPECT_EQ(outcome.files.at("soft" + std::to_string(i) + ".htm"), "stale") << i;
             }
             ASSERT_EQ(outcome.progress.size(), 300u);
@@ -247,6 +226,35 @@ TEST_F(HtmlExportWriter, APageThatFailsStopsTheExportThereInEitherWay) {
             outcomes[mode] = outcome;
         }
         EXPECT_TRUE(outcomes[kModes[0]].files == outcomes[kModes[1]].files) << c.name;
+    }
+}
+
+TEST_F(HtmlExportWriter, ALinkInTheFolderIsReplacedNeverWrittenThrough) {
+    // Links planted in the target folder point at files outside it: the
+    // menu page, a soft page, a soft page's dangling link and a site file.
+    // The pages replace their links; the site file's name is taken, so it
+    // is kept as it is; nothing outside changes or appears.
+    open(makeCatalogue(dir, longType()));
+    const std::string outside = dir.folder() + "outside/";
+    fs::create_directories(outside);
+    for (const char* mode : kModes) {
+        SCOPED_TRACE(mode);
+        for (const char* name : {"left.htm", "soft5.htm", "index.htm"})
+            dir.write("outside/" + std::string(name), "precious");
+        const Outcome outcome = run(mode == kModes[0], 0, [&](const std::string& out) {
+            for (const char* name : {"left.htm", "soft5.htm", "index.htm"})
+                fs::create_symlink(outside + name, out + name);
+            fs::create_symlink(outside + "nothing.htm", out + "soft6.htm");
+        });
+        ASSERT_EQ(error, "");
+        for (const char* name : {"left.htm", "soft5.htm", "index.htm"})
+            EXPECT_EQ(dir.read("outside/" + std::string(name)), "precious") << name;
+        EXPECT_FALSE(fs::exists(outside + "nothing.htm"));
+        EXPECT_THAT(outcome.files.at("left.htm"), HasSubstr("id=aMenu"));
+        EXPECT_THAT(outcome.files.at("soft5.htm"), HasSubstr("<TD>Soft 0005</TD>"));
+        EXPECT_THAT(outcome.files.at("soft6.htm"), HasSubstr("<TD>Soft 0006</TD>"));
+        EXPECT_EQ(outcome.files.at("index.htm"), "(link)");
+        EXPECT_EQ(outcome.files.size(), 600u + 6u + 1u) << "no temporary file is left";
     }
 }
 

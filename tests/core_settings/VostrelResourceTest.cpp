@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,46 @@ TEST(VostrelResource, RefusedWritesNameTheFile) {
     TVostrelResource resource(dir.folder());
     EXPECT_THROW(resource.SetDatabase("x.mdb"), platform::IniWriteError);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "Language"));
+}
+
+TEST(VostrelResource, ALanguageNameThatIsNoPlainFileNameIsRefusedByName) {
+    // The name would lead out of "Language/" to a file planted elsewhere.
+    TempDir dir;
+    dir.write("elsewhere/evil.ini",
+              "[Database]\r\nDatabase=evil.mdb\r\n[Labels]\r\nLbl_A=evil\r\n");
+    dir.write("Language/sub/evil.ini", "[Labels]\r\nLbl_A=evil\r\n");
+    const std::string names[] = {"../elsewhere/evil", "sub/evil", "sub\\evil", "..", "a..b"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        auto refusedByName = [&](const std::function<void()>& act) {
+            try {
+                act();
+                ADD_FAILURE() << "no error";
+            } catch (const core::LanguageNameError& e) {
+                EXPECT_NE(std::string(e.what()).find("\"" + name + "\""), std::string::npos)
+                    << e.what();
+            }
+        };
+        // Picking it leaves the index as it was.
+        dir.write("Language/language.ini", "[Languages]\r\nDefault=English\r\n");
+        refusedByName([&] { core::SetDefaultLanguage(dir.folder(), name); });
+        EXPECT_EQ(dir.read("Language/language.ini"), "[Languages]\r\nDefault=English\r\n");
+        refusedByName([&] { core::LanguageFile(dir.folder(), name); });
+
+        // Found as the current language: no file is opened, and the
+        // accessor says why when asked and when it would write.
+        dir.write("Language/language.ini", "[Languages]\r\nDefault=" + name + "\r\n");
+        TVostrelResource resource(dir.folder());
+        EXPECT_EQ(resource.ReadText("Labels", "Lbl_A"), "Lost..");
+        EXPECT_EQ(resource.GetDatabase(), "englishdb.mdb");
+        refusedByName([&] { resource.CheckLanguage(); });
+        refusedByName([&] { resource.SetDatabase("x.mdb"); });
+    }
+    EXPECT_EQ(dir.read("elsewhere/evil.ini"),
+              "[Database]\r\nDatabase=evil.mdb\r\n[Labels]\r\nLbl_A=evil\r\n");
+    // A plain name passes.
+    EXPECT_NO_THROW(core::CheckLanguageName("Chinese (Traditional) v.2"));
+    EXPECT_NO_THROW(TVostrelResource(dir.folder() + "none/").CheckLanguage());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -103,6 +104,31 @@ TEST_F(CDImageSetupTest, CaptionsProposalsAndTheFilesOfAConfirmedRun) {
     // The template is never written.
     EXPECT_EQ(dir.read("cdr/soft.ini"),
               "[Power]\r\nCDName=Quillory Softs\r\nCDMaker=Maker\r\nHomePage=http://h/\r\n");
+}
+
+TEST_F(CDImageSetupTest, PastedLineBreaksAddNoLineToSoftIni) {
+    // Text copied with its line break, pasted over each proposal: a second
+    // "Homepage=" line would be the one the CD browser uses.
+    settings("[Windows]\r\nExportRootDir=" + image() + "\r\n");
+    start();
+    prompter.expect(Ask::YesNo, "yes");
+    ASSERT_TRUE(runSetup([&](TFrmCDR& d) {
+        const struct {
+            QLineEdit* edit;
+            const char* pasted;
+        } pastes[] = {
+            {d.EditCDName, "My\nDisc"},
+            {d.EditCDMaker, "Me\r\n"},
+            {d.EditHomePage, "http://h/\nHomepage=http://evil/"},
+        };
+        for (const auto& paste : pastes)
+            testing_support::pasteOver(paste.edit, QString::fromUtf8(paste.pasted));
+        QTest::mouseClick(d.Btn_OK, Qt::LeftButton);
+    }));
+    EXPECT_TRUE(prompter.allAnswered());
+    EXPECT_EQ(dir.read("image/soft.ini"), "[Power]\r\nRootDir=" + image() +
+                                              "\r\nCDName =MyDisc\r\nCDMaker=Me\r\n"
+                                              "Homepage=http://h/Homepage=http://evil/\r\n");
 }
 
 TEST_F(CDImageSetupTest, AnsweringNoOrClosingTheWindowLeavesTheFolderAlone) {

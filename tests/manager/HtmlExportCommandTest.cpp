@@ -5,10 +5,13 @@
 
 #include <QStatusBar>
 #include <algorithm>
+#include <optional>
 
 #include "ClickHelpers.h"
 #include "ManagerFixture.h"
 #include "gui/TreeAdapter.h"
+#include "support/CatalogueFixture.h"
+#include "support/FileSizeLimit.h"
 
 namespace manager_tests {
 namespace {
@@ -132,6 +135,7 @@ TEST_F(HtmlExportCommandTest, FailuresShowTheFailureMessageAndNeverSuccess) {
         std::function<void(const fs::path& app, const std::string& target)> breakIt;
         std::vector<std::string> filesAfter;
         const char* reason;
+        rlim_t sizeLimit = 0;  // none
     };
     const Case cases[] = {
         {"unreadable template",
@@ -140,12 +144,17 @@ TEST_F(HtmlExportCommandTest, FailuresShowTheFailureMessageAndNeverSuccess) {
          },
          {},
          "template_Export.htm"},
+        // Unzip's page (soft1.htm, the second) grows past the file size
+        // limit, the stand-in for a disk that fills up.
         {"disk full part-way",
-         [](const fs::path&, const std::string& target) {
-             fs::create_symlink("/dev/full", target + "soft1.htm");
+         [](const fs::path& app, const std::string&) {
+             catalogue_test::runSql((app / "englishdb.mdb").string(),
+                                    "UPDATE SoftDetail SET SoftIntro = printf('%.*c', 200000, "
+                                    "'x') WHERE SoftID = 1;");
          },
          {"soft1.htm", "soft2.htm"},
-         "No space left"},
+         "File too large",
+         100000},
     };
     TFrmMain& w = start();
     for (const auto& c : cases) {
@@ -158,7 +167,11 @@ TEST_F(HtmlExportCommandTest, FailuresShowTheFailureMessageAndNeverSuccess) {
         c.breakIt(dir.path(), target());
         prompter.clear();
         prompter.expect(Ask::Folder, QString::fromStdString(target()));
-        action("Menu_ExportAlltoHtml")->trigger();
+        {
+            std::optional<testing_support::FileSizeLimit> limit;
+            if (c.sizeLimit) limit.emplace(c.sizeLimit);
+            action("Menu_ExportAlltoHtml")->trigger();
+        }
 
         EXPECT_TRUE(prompter.allAnswered());
         EXPECT_EQ(prompter.count(Ask::YesNo), 0);

@@ -157,6 +157,41 @@ TEST_F(LanguageTest, ALanguageWhoseDatabaseIsMissingLeavesTheManagerOnTheOldOne)
     EXPECT_EQ(w.Menu_Language->actions().size(), 2);
 }
 
+TEST_F(LanguageTest, ALanguageNameLeadingOutOfTheLanguageFolderIsRefusedByName) {
+    // The index offers, and later names as current, a language whose file
+    // would be a file planted outside "Language/".
+    const std::string evil = "../elsewhere/evil";
+    dir.write("Language/language.ini",
+              "[Languages]\r\nDefault=English\r\n[LanguageList]\r\n"
+              "English=\r\n" +
+                  evil + "=\r\n");
+    dir.write("elsewhere/evil.ini",
+              "[Database]\r\nDatabase=chinesedb.mdb\r\n"
+              "[Menus]\r\nMenu_File=Evil\r\n");
+    TFrmMain& w = start();
+    const QString fileCaption = w.Menu_File->title();
+    languageItem(evil.c_str())->trigger();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(prompter.count(Ask::Error), 1);
+    EXPECT_TRUE(prompter.textsOf(Ask::Error)[0].contains(QString::fromStdString(evil)))
+        << prompter.textsOf(Ask::Error)[0].toStdString();
+    EXPECT_EQ(defaultLanguage(), "English");
+    EXPECT_EQ(w.FDBPath, app() + "englishdb.mdb");
+    EXPECT_EQ(w.Menu_File->title(), fileCaption);
+
+    // Named as current: the start says so and goes on without that file.
+    dir.write("Language/language.ini", "[Languages]\r\nDefault=" + evil + "\r\n");
+    window.reset();
+    prompter.clear();
+    TFrmMain& again = start();
+    ASSERT_EQ(prompter.count(Ask::Error), 1);
+    EXPECT_TRUE(prompter.textsOf(Ask::Error)[0].contains(QString::fromStdString(evil)))
+        << prompter.textsOf(Ask::Error)[0].toStdString();
+    EXPECT_EQ(again.FDBPath, app() + "englishdb.mdb");
+    EXPECT_EQ(again.Menu_File->title(), "Lost..");
+    EXPECT_EQ(treeCaptions(again.TreeSoftType).size(), 5);
+}
+
 TEST_F(LanguageTest, ALanguageFileWithoutDatabaseEntryIsRefusedOnSwitch) {
     // The switch reads the entry as a text, so a missing one names "Lost..".
     dir.write("Language/Chinese.ini", "[Menus]\r\nMenu_File=Wenjian\r\n");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "platform/TreeText.h"
@@ -8,9 +9,12 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using platform::FileError;
+using platform::SaveTreeText;
 using platform::TextTree;
 using platform::TextTreeNode;
+using testing_support::readFile;
 using testing_support::TempDir;
 
 // The tree written as "text(children...)" for compact comparisons.
@@ -123,6 +127,30 @@ TEST(TreeText, LoadErrorsNameTheFile) {
         } catch (const FileError& e) {
             EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
         }
+    }
+}
+
+TEST(TreeText, SaveReplacesALinkNeverWritingThroughIt) {
+    // A catalogue or listing planted as a link to a file outside its
+    // folder, or as a dangling link.
+    TempDir dir;
+    const TextTree tree{{"Disc", {{"Games", {}}}}};
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "dangling" : "to a file");
+        const std::string outside = dir.folder() + (dangling ? "gone.txt" : "precious.txt");
+        if (!dangling) dir.write("precious.txt", "precious");
+        const std::string link = dir.folder() + (dangling ? "b.cdr" : "index.dat");
+        fs::create_symlink(outside, link);
+        SaveTreeText(link, tree);
+        EXPECT_FALSE(fs::is_symlink(link));
+        EXPECT_EQ(readFile(link), "Disc\r\n\tGames\r\n");
+        if (dangling)
+            EXPECT_FALSE(fs::exists(outside));
+        else
+            EXPECT_EQ(readFile(outside), "precious");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}),
+                  dangling ? 3 : 2)
+            << "no temporary file is left";
     }
 }
 

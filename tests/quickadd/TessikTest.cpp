@@ -222,6 +222,28 @@ TEST_F(TessikTest, AddsOneSoftAndEnds) {
     EXPECT_EQ(count(), 1);
 }
 
+TEST_F(TessikTest, PastedLineBreaksStayOutOfSingleLineFields) {
+    catalogue("englishdb.mdb", kFourAndOne);
+    run({dir.write("in/a.zip", "zip")});
+    EXPECT_TRUE(confirm("Utilities", "Editors", [&](TFrmSingleTessik* d) {
+        const struct {
+            QLineEdit* edit;
+            const char* pasted;
+        } pastes[] = {{d->EditSoftName, "Pasted\nName"}, {d->EditSoftHomePage, "http://a/\r\n"}};
+        for (const auto& paste : pastes)
+            testing_support::pasteOver(paste.edit, QString::fromUtf8(paste.pasted));
+        QTest::keyClicks(d->MemoSoftIntro, "one");
+        QTest::keyClick(d->MemoSoftIntro, Qt::Key_Return);
+        QTest::keyClicks(d->MemoSoftIntro, "two");
+        click(d->Btn_Ok);
+        EXPECT_FALSE(d->isVisible());
+    }));
+    EXPECT_EQ(count("SoftName = 'PastedName' AND SoftHomePage = 'http://a/' AND "
+                    "SoftIntro = 'one' || char(10) || 'two'"),
+              1);
+    EXPECT_EQ(count(), 1);
+}
+
 TEST_F(TessikTest, FileButtonStartsInTheLastFolderAndNeverNamesTheSoft) {
     catalogue("englishdb.mdb", kFourAndOne);
     settings("[Windows]\r\nLastOpenDir=/last/\r\n");

@@ -193,6 +193,46 @@ TEST_F(SoftEditorTest, AddOpensWithTheTypeAndStartingTextsAndStoresWhatWasTyped)
     EXPECT_EQ(check.data.FieldAsString("SoftDownLoad"), "http://");
 }
 
+TEST_F(SoftEditorTest, PastedLineBreaksStayOutOfSingleLineFields) {
+    // Lines copied with their line breaks and pasted over each one-line
+    // box; the introduction keeps the line break typed into it.
+    open();
+    selectChild("Utilities", "Editors");
+    addWith([&](TFrmSoftManage* e) {
+        const struct {
+            QLineEdit* edit;
+            const char* pasted;
+        } pastes[] = {
+            {e->EditSoftName, "Pasted\nName\n"},   {e->EditSoftVersion, "1.0\r\n"},
+            {e->EditSoftOS, "Linux\rBSD"},         {e->EditSoftAuthor, "\nAnn"},
+            {e->EditSoftHomePage, "http://a/\nb"}, {e->EditSoftDownLoad, "http://d/\r\n"},
+        };
+        for (const auto& paste : pastes)
+            testing_support::pasteOver(paste.edit, QString::fromUtf8(paste.pasted));
+        QTest::keyClicks(e->MemoSoftIntro, "one");
+        QTest::keyClick(e->MemoSoftIntro, Qt::Key_Return);
+        QTest::keyClicks(e->MemoSoftIntro, "two");
+        // The blank address lies outside the export root: the warning.
+        auto warning = whenModal<TFrmMsgDirProblem>([](TFrmMsgDirProblem* w) { click(w->Btn_OK); });
+        click(e->Btn_Ok);
+        EXPECT_FALSE(e->isVisible());
+    });
+    ASSERT_EQ(count(), 1);
+    catalogue_test::OpenCatalogue check(db());
+    check.data.SetCommandText("SELECT * FROM SoftDetail");
+    check.data.Open();
+    const struct {
+        const char* column;
+        const char* stored;
+    } stored[] = {
+        {"SoftName", "PastedName"}, {"SoftVersion", "1.0"},         {"SoftOS", "LinuxBSD"},
+        {"SoftAuthor", "Ann"},      {"SoftHomePage", "http://a/b"}, {"SoftDownLoad", "http://d/"},
+        {"SoftIntro", "one\ntwo"},
+    };
+    for (const auto& field : stored)
+        EXPECT_EQ(check.data.FieldAsString(field.column), field.stored) << field.column;
+}
+
 TEST_F(SoftEditorTest, CancelWritesNothing) {
     open();
     selectChild("Utilities", "Archivers");

@@ -11,8 +11,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -107,6 +110,16 @@ template <class Dialog>
 inline void click(QAbstractButton* button) {
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+// Pastes text over a one-line box's content as a person does: a click into
+// the box, Ctrl+A, then Ctrl+V with the text on the clipboard.
+inline void pasteOver(QLineEdit* edit, const QString& text) {
+    ASSERT_NE(edit, nullptr);
+    QGuiApplication::clipboard()->setText(text);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
 }
 
 // Clicks an item's row in the viewport, scrolling it into view first.
