@@ -473,4 +473,48 @@ void ReloadTypeTree(const TypeTreeContext& ctx) {
     buildTree(ctx, 0, nullptr);
 }
 
+namespace {
+
+// Whether the type rows the load query returns now are those of the cache,
+// read in place, without copying them.
+bool typesUnchanged(const TSoftTypeNode& cache, platform::DataSet& data) {
+    data.Close();
+    data.SetCommandText(kLoadTypesQuery);
+    data.Open();
+    platform::CloseOnExit closeScope{data};
+    const auto n = static_cast<std::size_t>(data.RecordCount());
+    if (n != cache.Count()) return false;
+    const int idColumn = data.FieldIndex("TypeID");
+    const int introColumn = data.FieldIndex("TypeIntro");
+    const int nameColumn = data.FieldIndex("TypeName");
+    const int fatherColumn = data.FieldIndex("FatherID");
+    std::string text;
+    for (std::size_t row = 0; row < n; ++row) {
+        if (cache.TypeIDs[row] != std::to_string(data.FieldAsIntegerAt(idColumn))) return false;
+        if (cache.FatherIDs[row] != std::to_string(data.FieldAsIntegerAt(fatherColumn)))
+            return false;
+        data.FieldAsStringAt(introColumn, text);
+        if (cache.TypeIntros[row] != text) return false;
+        data.FieldAsStringAt(nameColumn, text);
+        if (cache.TypeNames[row] != text) return false;
+        data.Next();
+    }
+    return true;
+}
+
+}  // namespace
+
+bool RefreshTypeTree(const TypeTreeContext& ctx) {
+    bool unchanged = false;
+    try {
+        unchanged = typesUnchanged(ctx.cache, requireData(ctx));
+    } catch (...) {
+        // The full reload meets the failure again and leaves tree and cache
+        // as a failed reload does.
+    }
+    if (unchanged) return false;
+    ReloadTypeTree(ctx);
+    return true;
+}
+
 }  // namespace core

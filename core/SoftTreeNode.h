@@ -125,4 +125,10 @@ void AppendSoftNodes(const TypeTreeContext& ctx, TypeTree::Node node, std::int32
 // Clears the tree, reloads the cache and builds the tree from the top level.
 void ReloadTypeTree(const TypeTreeContext& ctx);
 
+// For a tree built from the cache: reads the type rows again and, when they
+// equal the cache's, leaves cache and tree as they are and returns false;
+// otherwise, or when the rows cannot be read, reloads as ReloadTypeTree
+// does and returns true.
+bool RefreshTypeTree(const TypeTreeContext& ctx);
+
 }  // namespace core

@@ -1,5 +1,6 @@
 #include "gui/TreeAdapter.h"
 
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <utility>
@@ -91,6 +92,13 @@ void deleteAllItems(QTreeWidget* tree) {
     if (!tree) return;
     // As QTreeWidget::clear does: the selection goes first, with its signals.
     tree->selectionModel()->clear();
+    // The view keeps a tracked index for every expanded item, and taking
+    // items out of the model walks every tracked index: forgetting them all
+    // at once first keeps emptying a widely expanded tree fast.
+    {
+        const QSignalBlocker quiet(tree);
+        tree->collapseAll();
+    }
     deleteDetached(tree->invisibleRootItem()->takeChildren());
 }
 

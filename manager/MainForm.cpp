@@ -877,7 +877,9 @@ void TFrmMain::LoadSettings() {
 
     ApplyLanguage();
     BuildLanguageMenu();
-    ReloadTypeTree();
+    // The first showing applies the settings once more, moments after the
+    // creation built the tree: it is built again only when the types changed.
+    RefreshTypeTree();
     RestoreTreeSelection();
     LoadCDCatalogue();
 }
@@ -901,7 +903,20 @@ void TFrmMain::ReloadTypeTree() {
     // Emptying and filling the tree is no change of the user's selection:
     // the status bar and the list keep what they show.
     const QSignalBlocker quiet(TreeSoftType);
+    typeTreeFromCache_ = false;
     core::ReloadTypeTree({*treeAdapter_, *FTypeNodes, core::TreeStyle::Manager, RsNode.get()});
+    typeTreeFromCache_ = true;
+}
+
+void TFrmMain::RefreshTypeTree() {
+    if (!typeTreeFromCache_) {
+        ReloadTypeTree();
+        return;
+    }
+    const QSignalBlocker quiet(TreeSoftType);
+    typeTreeFromCache_ = false;
+    core::RefreshTypeTree({*treeAdapter_, *FTypeNodes, core::TreeStyle::Manager, RsNode.get()});
+    typeTreeFromCache_ = true;
 }
 
 QTreeWidgetItem* TFrmMain::SelectedTypeNode() const {
@@ -916,7 +931,12 @@ void TFrmMain::RestoreTreeSelection() {
     if (!item) return;
     gui::expandWithDescendants(item);
     for (QTreeWidgetItem* up = item->parent(); up; up = up->parent()) up->setExpanded(true);
-    TreeSoftType->setCurrentItem(item);
+    // A kept tree may hold the node selected already: selecting it again
+    // still lists its softs, as any selection does.
+    if (item == TreeSoftType->currentItem() && item->isSelected())
+        guard([this] { TreeSoftTypeChange(); });
+    else
+        TreeSoftType->setCurrentItem(item);
     TreeSoftType->scrollToItem(item);
 }
 

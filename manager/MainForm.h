@@ -209,6 +209,9 @@ public:
     void BuildLanguageMenu();
     // Empties the type tree, reloads the type cache and builds the tree.
     void ReloadTypeTree();
+    // As ReloadTypeTree, but a tree built from the cache is kept when the
+    // catalogue's types are still those it shows.
+    void RefreshTypeTree();
     // The selected node of TreeSoftType, or nullptr.
     QTreeWidgetItem* SelectedTypeNode() const;
 
@@ -463,6 +466,8 @@ private:
     gui::Prompter& prompter_;
     gui::Shell& shell_;
     std::unique_ptr<gui::TreeAdapter> treeAdapter_;
+    // The type tree shows the type cache as it was last read in full.
+    bool typeTreeFromCache_ = false;
     std::vector<MenuEntry> menuEntries_;
     std::vector<QObject*> toolButtons_;  // QToolButton or separator QAction
     bool closing_ = false;

@@ -14,7 +14,9 @@
 #include <QToolButton>
 
 #include "ManagerFixture.h"
+#include "core/ConstValue.h"
 #include "gui/TreeAdapter.h"
+#include "platform/Database.h"
 #include "support/ShownText.h"
 
 // Exported by QtGui: delivers a key press to the shortcut map as a real key
@@ -461,5 +463,73 @@ TEST_F(ManagerTest, ExitClosesTheWindowThroughTheClosePath) {
     EXPECT_EQ(ini().GetTreeViewIndex(), 4);
 }
 
+// Another program changes the types after the window is created and before
+// it is first shown: the first showing shows the catalogue as it is then,
+// and the stored index picks its node in the tree as shown.
+TEST_F(ManagerTest, TypesChangedBeforeTheFirstShowingAreShown) {
+    struct Case {
+        const char* what;
+        const char* sql;
+        QStringList captions;
+        QString selected;
+        QString status;
+    };
+    const Case cases[] = {
+        {"unchanged",
+         "",
+         {"Utilities", "Archivers", "Editors", "Viewers", "Games"},
+         "Games",
+         "Play"},
+        {"added",
+         "INSERT INTO SoftType (TypeName, TypeIntro, FatherID) VALUES ('Music', 'Sound', 1)",
+         {"Utilities", "Archivers", "Editors", "Viewers", "Music", "Games"},
+         "Music",
+         "Sound"},
+        {"renamed",
+         "UPDATE SoftType SET TypeName = 'Toys' WHERE TypeID = 5",
+         {"Utilities", "Archivers", "Editors", "Viewers", "Toys"},
+         "Toys",
+         "Play"},
+        {"new intro",
+         "UPDATE SoftType SET TypeIntro = 'Fun' WHERE TypeID = 5",
+         {"Utilities", "Archivers", "Editors", "Viewers", "Games"},
+         "Games",
+         "Fun"},
+        {"moved",
+         "UPDATE SoftType SET FatherID = 5 WHERE TypeID = 2",
+         {"Utilities", "Editors", "Viewers", "Games", "Archivers"},
+         "Archivers",
+         "Packing"},
+        {"removed",
+         "DELETE FROM SoftType WHERE TypeID = 3",
+         {"Utilities", "Archivers", "Viewers", "Games"},
+         "",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.reset();
+        fs::remove(dir.path() / "englishdb.mdb");
+        catalogue("englishdb.mdb", kFourAndOne);
+        settings("[Windows]\r\ntreeviewindex=4\r\n");
+
+        window = std::make_unique<TFrmMain>(app(), prompter, shell);
+        ASSERT_EQ(selectedCaption(), "Games") << "creation selects the stored node";
+        if (*c.sql) {
+            platform::Connection other;
+            other.SetConnectionString(core::ConnectionText(app() + "englishdb.mdb"));
+            other.Open();
+            other.Execute(c.sql);
+            other.Close();
+        }
+        window->show();
+
+        EXPECT_EQ(treeCaptions(window->TreeSoftType), c.captions);
+        EXPECT_EQ(selectedCaption(), c.selected);
+        if (!c.selected.isEmpty()) {
+            EXPECT_EQ(window->statusPanelText(0), c.status);
+        }
+    }
+}
 }  // namespace
 }  // namespace manager_tests
