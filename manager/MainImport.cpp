@@ -136,11 +136,12 @@ void TFrmMain::Menu_ImportFromaFileClick() {
     ReloadTypeTree();
     SelectTypeByID(static_cast<int>(typeId));
     if (leftOut > 0) {
-        prompter().showMessage(
-            this, gui::qText(std::to_string(leftOut) +
-                             (leftOut == 1 ? " file or folder was" : " files or folders were") +
-                             " left out of the import: their names are not UTF-8 text, so the "
-                             "catalogue could not open, preview or find them."));
+        prompter().confirmOk(
+            this, gui::MessageKind::Warning,
+            gui::qText(std::to_string(leftOut) +
+                       (leftOut == 1 ? " file or folder was" : " files or folders were") +
+                       " left out of the import: their names are not UTF-8 text, so the "
+                       "catalogue could not open, preview or find them."));
     }
 }
 
@@ -189,10 +190,11 @@ void TFrmMain::WMDropFiles(const QList<QUrl>& Files) {
         QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
     if (!core::IsValidUtf8(sent)) {
         if (isExistingFile(sent)) {
-            prompter().showMessage(
-                this, gui::qText("The file \"" + sent +
-                                 "\" cannot be added: its name is not UTF-8 text, so the "
-                                 "catalogue could not open, preview or find it."));
+            prompter().confirmOk(
+                this, gui::MessageKind::Warning,
+                gui::qText("The file \"" + sent +
+                           "\" cannot be added: its name is not UTF-8 text, so the "
+                           "catalogue could not open, preview or find it."));
         }
         return;
     }

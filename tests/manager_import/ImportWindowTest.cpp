@@ -258,13 +258,14 @@ TEST_F(ImportWindowTest, NamesThatAreNotUtf8StayOutAndTheImportSaysHowMany) {
     TFrmMain& w = start();
     clickType("Archivers");
     prompter.expect(Ask::Folder, QString::fromStdString(tree()));
-    prompter.expect(Ask::Message);
+    prompter.expect(Ask::ConfirmOk);
     action("Menu_ImportFromaFile")->trigger();
 
     EXPECT_EQ(prompter.count(Ask::Error), 0) << texts(Ask::Error).join("|").toStdString();
-    ASSERT_EQ(prompter.count(Ask::Message), 1);
-    EXPECT_TRUE(texts(Ask::Message).front().startsWith("3 files or folders were left out"))
-        << texts(Ask::Message).front().toStdString();
+    ASSERT_EQ(prompter.count(Ask::ConfirmOk), 1);
+    EXPECT_TRUE(texts(Ask::ConfirmOk).front().startsWith("3 files or folders were left out"))
+        << texts(Ask::ConfirmOk).front().toStdString();
+    EXPECT_EQ(prompter.asked().back().messageKind, gui::MessageKind::Warning);
     // Every row stored is one the manager can use.
     EXPECT_EQ(count("SELECT COUNT(*) FROM SoftDetail"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SoftType"), 6);
@@ -377,7 +378,7 @@ TEST_F(ImportWindowTest, ADroppedFileWhoseNameIsNotUtf8IsRefusedWithAMessage) {
     // Should the editor come, it is closed at once and the test fails.
     auto wait = testing_support::whenModal<TFrmSoftManage>([](TFrmSoftManage* e) { e->close(); });
     prompter.strict();
-    prompter.expect(Ask::Message);
+    prompter.expect(Ask::ConfirmOk);
     // As a file manager sends it: the name's bytes percent-encoded.
     dropOn(w.ListViewSoft->currentView()->viewport(),
            {QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"))});
@@ -385,8 +386,9 @@ TEST_F(ImportWindowTest, ADroppedFileWhoseNameIsNotUtf8IsRefusedWithAMessage) {
 
     EXPECT_FALSE(wait.came());
     wait.cancel();
-    ASSERT_EQ(prompter.count(Ask::Message), 1);
-    EXPECT_TRUE(texts(Ask::Message).front().contains("not UTF-8"));
+    ASSERT_EQ(prompter.count(Ask::ConfirmOk), 1);
+    EXPECT_TRUE(texts(Ask::ConfirmOk).front().contains("not UTF-8"));
+    EXPECT_EQ(prompter.asked().back().messageKind, gui::MessageKind::Warning);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SoftDetail"), 0);
 }
 
