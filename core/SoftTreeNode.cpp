@@ -400,9 +400,14 @@ void TSoftTypeNode::Clear() {
     TypeNames.clear();
     TypeIntros.clear();
     FatherIDs.clear();
+    LoadedAt.reset();
 }
 
 void LoadSoftTypes(TSoftTypeNode& cache, platform::DataSet& data) {
+    // Stamped before the rows are read: a change made meanwhile gives a
+    // later stamp, so the next refresh reads the rows again.
+    cache.LoadedAt.reset();
+    const platform::ContentStamp stamp = data.GetConnection().CurrentStamp();
     data.Close();
     data.SetCommandText(kLoadTypesQuery);
     data.Open();
@@ -430,6 +435,7 @@ void LoadSoftTypes(TSoftTypeNode& cache, platform::DataSet& data) {
         keepRows(row);
         throw;
     }
+    cache.LoadedAt = stamp;
 }
 
 void BuildTypeTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node parent) {
@@ -507,7 +513,13 @@ bool typesUnchanged(const TSoftTypeNode& cache, platform::DataSet& data) {
 bool RefreshTypeTree(const TypeTreeContext& ctx) {
     bool unchanged = false;
     try {
-        unchanged = typesUnchanged(ctx.cache, requireData(ctx));
+        platform::DataSet& data = requireData(ctx);
+        const platform::ContentStamp stamp = data.GetConnection().CurrentStamp();
+        unchanged = ctx.cache.LoadedAt == stamp;
+        if (!unchanged && typesUnchanged(ctx.cache, data)) {
+            unchanged = true;
+            ctx.cache.LoadedAt = stamp;
+        }
     } catch (...) {
         // The full reload meets the failure again and leaves tree and cache
         // as a failed reload does.

@@ -5,12 +5,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-namespace platform {
-class DataSet;
-}
+#include "platform/Database.h"
 
 namespace core {
 
@@ -22,6 +21,9 @@ public:
     std::vector<std::string> TypeNames;
     std::vector<std::string> TypeIntros;
     std::vector<std::string> FatherIDs;
+    // The catalogue's contents when LoadSoftTypes filled the lists; none
+    // when they were filled otherwise.
+    std::optional<platform::ContentStamp> LoadedAt;
 
     std::size_t Count() const { return TypeIDs.size(); }
     void Clear();
@@ -125,8 +127,9 @@ void AppendSoftNodes(const TypeTreeContext& ctx, TypeTree::Node node, std::int32
 // Clears the tree, reloads the cache and builds the tree from the top level.
 void ReloadTypeTree(const TypeTreeContext& ctx);
 
-// For a tree built from the cache: reads the type rows again and, when they
-// equal the cache's, leaves cache and tree as they are and returns false;
+// For a tree built from the cache: when the catalogue is unchanged since
+// the cache was loaded, or its type rows read again equal the cache's,
+// leaves cache and tree as they are and returns false;
 // otherwise, or when the rows cannot be read, reloads as ReloadTypeTree
 // does and returns true.
 bool RefreshTypeTree(const TypeTreeContext& ctx);

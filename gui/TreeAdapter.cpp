@@ -10,8 +10,45 @@
 
 namespace gui {
 
-TypeTreeItem::TypeTreeItem(std::unique_ptr<core::TNodeData> data)
-    : QTreeWidgetItem(QTreeWidgetItem::UserType), data_(std::move(data)) {}
+TypeTreeItem::TypeTreeItem(std::unique_ptr<core::TNodeData> data, const std::string& caption)
+    : QTreeWidgetItem(QTreeWidgetItem::UserType), data_(std::move(data)) {
+    if (data_ && data_->TypeName == caption)
+        captionSource_ = Caption::RecordName;
+    else
+        caption_ = caption;
+}
+
+QVariant TypeTreeItem::data(int column, int role) const {
+    if (column == 0) {
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            if (captionSource_ == Caption::RecordName) return QString::fromStdString(data_->TypeName);
+            if (captionSource_ == Caption::Own) return QString::fromStdString(caption_);
+        } else if (role == Qt::DecorationRole && !icon_.isNull()) {
+            return icon_;
+        }
+    }
+    return QTreeWidgetItem::data(column, role);
+}
+
+void TypeTreeItem::setData(int column, int role, const QVariant& value) {
+    // From here on the column data holds what was set, as in any item.
+    if (column == 0) {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) &&
+            captionSource_ != Caption::InColumns) {
+            captionSource_ = Caption::InColumns;
+            caption_ = {};
+        } else if (role == Qt::DecorationRole) {
+            icon_ = QIcon();
+        }
+    }
+    QTreeWidgetItem::setData(column, role, value);
+}
+
+void TypeTreeItem::setSharedIcon(const QIcon& icon) {
+    if (icon.cacheKey() == icon_.cacheKey() && !icon_.isNull()) return;
+    icon_ = icon;
+    emitDataChanged();
+}
 
 void TypeTreeItem::setImageIndexes(int image, int selected) {
     imageIndex_ = image;
@@ -57,6 +94,12 @@ int totalItemCount(const QTreeWidget* tree) {
 
 void expandWithDescendants(QTreeWidgetItem* item) {
     if (!item) return;
+    // In a view, every item that holds others is marked open and the view
+    // is laid out once afterwards, not once for each item.
+    if (QTreeWidget* tree = item->treeWidget()) {
+        tree->expandRecursively(tree->indexFromItem(item));
+        return;
+    }
     std::vector<QTreeWidgetItem*> stack{item};
     while (!stack.empty()) {
         QTreeWidgetItem* next = stack.back();
@@ -114,8 +157,7 @@ void TreeAdapter::Clear() {
 
 TypeTreeItem* TreeAdapter::newItem(const std::string& caption,
                                    std::unique_ptr<core::TNodeData> data) const {
-    auto* item = new TypeTreeItem(std::move(data));
-    item->setText(0, QString::fromStdString(caption));
+    auto* item = new TypeTreeItem(std::move(data), caption);
     if (extraFlags_) item->setFlags(item->flags() | extraFlags_);
     return item;
 }
@@ -149,7 +191,7 @@ void TreeAdapter::SetImageIndex(Node node, int imageIndex, int selectedIndex) {
             icon.addPixmap(selected.pixmap(size), QIcon::Selected);
         composed = composedIcons_.insert(key, icon.isNull() ? normal : icon);
     }
-    item->setIcon(0, *composed);
+    item->setSharedIcon(*composed);
 }
 
 void TreeAdapter::MarkSoftsDeferred(Node node) {

@@ -18,23 +18,34 @@ class DataSet;
 
 namespace gui {
 
+// A node of a type tree. Its caption and picture are kept in the item itself
+// until something sets them through the usual item calls, so a tree of a
+// hundred thousand nodes is built without the per-item column storage.
 class TypeTreeItem : public QTreeWidgetItem {
 public:
-    explicit TypeTreeItem(std::unique_ptr<core::TNodeData> data);
+    // A caption equal to the record's TypeName is not stored twice.
+    TypeTreeItem(std::unique_ptr<core::TNodeData> data, const std::string& caption);
     // The record; the item's column data stays reachable as well.
     core::TNodeData* data() const { return data_.get(); }
-    using QTreeWidgetItem::data;
+    QVariant data(int column, int role) const override;
+    void setData(int column, int role, const QVariant& value) override;
     int imageIndex() const { return imageIndex_; }
     int selectedIndex() const { return selectedIndex_; }
     void setImageIndexes(int image, int selected);
+    // The picture column 0 shows; shared between items, so it costs nothing.
+    void setSharedIcon(const QIcon& icon);
     // A CD browser type whose softs are read when it is first opened.
     bool softsDeferred() const { return softsDeferred_; }
     void setSoftsDeferred(bool deferred);
 
 private:
+    enum class Caption : unsigned char { RecordName, Own, InColumns };
     std::unique_ptr<core::TNodeData> data_;
+    std::string caption_;  // with Caption::Own
+    QIcon icon_;           // while it is no column data
     int imageIndex_ = -1;
     int selectedIndex_ = -1;
+    Caption captionSource_ = Caption::Own;
     bool softsDeferred_ = false;
 };
 

@@ -351,6 +351,16 @@ TFrmMain::~TFrmMain() {
     gui::deleteAllItems(TreeSoftType);
 }
 
+// The tree left to the end of the process, still reachable from here.
+QWidget* typeTreeLeftToExit = nullptr;
+
+void TFrmMain::LeaveTypeTreeToExit() {
+    if (!TreeSoftType) return;
+    TreeSoftType->blockSignals(true);
+    TreeSoftType->setParent(nullptr);
+    typeTreeLeftToExit = std::exchange(TreeSoftType, nullptr);
+}
+
 bool TFrmMain::guard(const std::function<void()>& action) {
     return gui::guarded(prompter_, this, action);
 }

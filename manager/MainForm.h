@@ -64,6 +64,12 @@ public:
              QWidget* parent = nullptr);
     ~TFrmMain() override;
 
+    // For the program's very end, once the window is closed: the type tree
+    // and its items are left for the system to reclaim with the rest of the
+    // process, instead of being freed one by one as the window goes (a
+    // large catalogue's tree takes a noticeable moment to free).
+    void LeaveTypeTreeToExit();
+
     gui::Prompter& prompter() const { return prompter_; }
     gui::Shell& shell() const { return shell_; }
 

@@ -56,6 +56,8 @@ int VostrelMain(int argc, char** argv) {
 
     gui::renderToPngIfAsked(mainWindow.get());
     const int result = app.exec();
+    // The window closed and stored what it keeps; the process ends now.
+    mainWindow->LeaveTypeTreeToExit();
     FrmSinglePic = nullptr;
     FrmPicsIntro = nullptr;
     return result;

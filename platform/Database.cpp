@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -414,6 +415,10 @@ void Connection::Open() {
     // authorizeCommandText); installed last, so the set-up above is free.
     sqlite3_set_authorizer(db.get(), authorizeCommandText, nullptr);
 
+    // Each opening gets its own number, so no stamp of an earlier opening
+    // (or another connection) can equal one of this.
+    static std::atomic<std::uint64_t> openings{0};
+    opening_ = ++openings;
     db_ = db.release();
 }
 
@@ -432,6 +437,19 @@ void Connection::Execute(std::string_view sql, const DbParams& params) {
 
 std::int64_t Connection::LastInsertId() const {
     return sqlite3_last_insert_rowid(requireOpen(db_));
+}
+
+ContentStamp Connection::CurrentStamp() const {
+    sqlite3* db = requireOpen(db_);
+    // The data version tells of other connections' commits; the change count
+    // of this connection's own rows, triggers' included.
+    budget_->left = budget_->perStatement;
+    sqlite3_stmt* rawStmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &rawStmt, nullptr);
+    Statement stmt(rawStmt);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW) throw DbError(FailureText(rc));
+    return {opening_, sqlite3_column_int64(stmt.get(), 0), sqlite3_total_changes64(db)};
 }
 
 // ---------------------------------------------------------------------------

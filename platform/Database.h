@@ -31,6 +31,17 @@ using DbParams = std::vector<DbValue>;
 // Throws DbError when there is none.
 std::string DatabasePathFromConnectionText(std::string_view connectionText);
 
+// What a connection saw of its database's contents at one moment. Two
+// stamps of one connection are equal only while nothing changed the file:
+// another connection's commit, a row this connection changed and opening
+// the connection again each give a new stamp.
+struct ContentStamp {
+    std::uint64_t opening = 0;
+    std::int64_t dataVersion = 0;
+    std::int64_t changes = 0;
+    bool operator==(const ContentStamp&) const = default;
+};
+
 class Connection {
 public:
     Connection();
@@ -80,6 +91,11 @@ public:
     // The rowid of the last successful INSERT on this connection.
     std::int64_t LastInsertId() const;
 
+    // The stamp of the contents as they are now; cheap, so a window can see
+    // whether a table it holds a copy of may have changed before reading it
+    // again. Throws DbError on a closed connection or a failed read.
+    ContentStamp CurrentStamp() const;
+
     sqlite3* Handle() const { return db_; }
 
     // Gives the next statement the whole budget; the layer calls it before
@@ -95,6 +111,7 @@ private:
     std::string connectionString_;
     std::string path_;
     int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
+    std::uint64_t opening_ = 0;
 };
 
 // One query at a time: set the command text, open (all rows are read, so the
@@ -108,6 +125,7 @@ public:
 
     void SetCommandText(std::string sql, DbParams params = {});
     const std::string& CommandText() const { return sql_; }
+    Connection& GetConnection() const { return connection_; }
 
     // Runs the command text; throws DbError on failure (the data set is then
     // closed). Opening an open data set closes it first.

@@ -473,6 +473,8 @@ TEST_F(ManagerTest, TypesChangedBeforeTheFirstShowingAreShown) {
         QStringList captions;
         QString selected;
         QString status;
+        // Changed through the window's own connection, not another program's.
+        bool own = false;
     };
     const Case cases[] = {
         {"unchanged",
@@ -505,6 +507,12 @@ TEST_F(ManagerTest, TypesChangedBeforeTheFirstShowingAreShown) {
          {"Utilities", "Archivers", "Viewers", "Games"},
          "",
          ""},
+        {"renamed by the window itself",
+         "UPDATE SoftType SET TypeName = 'Toys' WHERE TypeID = 5",
+         {"Utilities", "Archivers", "Editors", "Viewers", "Toys"},
+         "Toys",
+         "Play",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -515,7 +523,9 @@ TEST_F(ManagerTest, TypesChangedBeforeTheFirstShowingAreShown) {
 
         window = std::make_unique<TFrmMain>(app(), prompter, shell);
         ASSERT_EQ(selectedCaption(), "Games") << "creation selects the stored node";
-        if (*c.sql) {
+        if (c.own) {
+            window->ADOConnection1->Execute(c.sql);
+        } else if (*c.sql) {
             platform::Connection other;
             other.SetConnectionString(core::ConnectionText(app() + "englishdb.mdb"));
             other.Open();

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "platform/Database.h"
@@ -186,6 +187,42 @@ TEST(Connect, TwoProgramsShareTheFile) {
     release.join();
     EXPECT_EQ(queryInt(path, "SELECT COUNT(*) FROM SoftType"), 1);
     EXPECT_EQ(queryInt(path, "SELECT COUNT(*) FROM SoftDetail"), 1);
+}
+
+// The stamp stays while nothing changes the file, whatever is read, and
+// moves with every kind of change a window must see.
+TEST(Connect, TheContentStampMovesWithEveryChange) {
+    TempDir dir;
+    const std::string path = makeCatalogue(dir, "INSERT INTO SoftType (TypeName) VALUES ('a');");
+    OpenCatalogue manager(path);
+    OpenCatalogue other(path);
+    platform::ContentStamp stamp = manager.connection.CurrentStamp();
+    DataSet data(manager.connection);
+    data.SetCommandText("SELECT * FROM SoftType");
+    data.Open();
+    data.Close();
+    EXPECT_EQ(manager.connection.CurrentStamp(), stamp) << "reading changes nothing";
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a row of its own",
+         [&] { manager.connection.Execute("UPDATE SoftType SET TypeName = 'b'"); }},
+        {"another program's commit",
+         [&] { other.connection.Execute("UPDATE SoftType SET TypeName = 'c'"); }},
+        {"opening again", [&] { manager.connection.Open(); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const platform::ContentStamp now = manager.connection.CurrentStamp();
+        EXPECT_NE(now, stamp);
+        EXPECT_EQ(manager.connection.CurrentStamp(), now);
+        stamp = now;
+    }
+    manager.connection.Close();
+    EXPECT_THROW(manager.connection.CurrentStamp(), DbError);
 }
 
 // ---------------------------------------------------------------------------
