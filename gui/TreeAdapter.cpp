@@ -21,7 +21,8 @@ TypeTreeItem::TypeTreeItem(std::unique_ptr<core::TNodeData> data, const std::str
 QVariant TypeTreeItem::data(int column, int role) const {
     if (column == 0) {
         if (role == Qt::DisplayRole || role == Qt::EditRole) {
-            if (captionSource_ == Caption::RecordName) return QString::fromStdString(data_->TypeName);
+            if (captionSource_ == Caption::RecordName)
+                return QString::fromStdString(data_->TypeName);
             if (captionSource_ == Caption::Own) return QString::fromStdString(caption_);
         } else if (role == Qt::DecorationRole && !icon_.isNull()) {
             return icon_;
