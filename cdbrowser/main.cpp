@@ -7,6 +7,7 @@
 #include "gui/Prompter.h"
 #include "gui/RenderToPng.h"
 #include "gui/Shell.h"
+#include "platform/HeapPages.h"
 #include "platform/Process.h"
 
 int CorvaleMain(int argc, char** argv) {
@@ -22,4 +23,7 @@ int CorvaleMain(int argc, char** argv) {
     return app.exec();
 }
 
-int main(int argc, char** argv) { return CorvaleMain(argc, argv); }
+int main(int argc, char** argv) {
+    platform::UseLargePagesForHeap();
+    return CorvaleMain(argc, argv);
+}

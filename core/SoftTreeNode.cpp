@@ -424,11 +424,16 @@ void LoadSoftTypes(TSoftTypeNode& cache, platform::DataSet& data) {
     };
     keepRows(n);
     try {
+        // A missing column fails on the first row, as a read by name does.
+        const int idColumn = n > 0 ? data.FieldIndex("TypeID") : -1;
+        const int introColumn = n > 0 ? data.FieldIndex("TypeIntro") : -1;
+        const int nameColumn = n > 0 ? data.FieldIndex("TypeName") : -1;
+        const int fatherColumn = n > 0 ? data.FieldIndex("FatherID") : -1;
         for (; row < n; ++row) {
-            cache.TypeIDs[row].assign(std::to_string(data.FieldAsInteger("TypeID")));
-            cache.TypeIntros[row].assign(data.FieldAsString("TypeIntro"));
-            cache.TypeNames[row].assign(data.FieldAsString("TypeName"));
-            cache.FatherIDs[row].assign(std::to_string(data.FieldAsInteger("FatherID")));
+            cache.TypeIDs[row].assign(std::to_string(data.FieldAsIntegerAt(idColumn)));
+            data.FieldAsStringAt(introColumn, cache.TypeIntros[row]);
+            data.FieldAsStringAt(nameColumn, cache.TypeNames[row]);
+            cache.FatherIDs[row].assign(std::to_string(data.FieldAsIntegerAt(fatherColumn)));
             data.Next();
         }
     } catch (...) {

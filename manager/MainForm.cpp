@@ -417,6 +417,9 @@ void TFrmMain::CreateComponents() {
     TreeSoftType->setObjectName("TreeSoftType");
     TreeSoftType->setHeaderHidden(true);
     TreeSoftType->setColumnCount(1);
+    // Every node is one line with a picture of one size: the tree measures
+    // one row instead of each of a large catalogue's opened nodes.
+    TreeSoftType->setUniformRowHeights(true);
     TreeSoftType->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeSoftType->setSelectionMode(QAbstractItemView::SingleSelection);
     TreeSoftType->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -947,7 +950,9 @@ void TFrmMain::RestoreTreeSelection() {
         guard([this] { TreeSoftTypeChange(); });
     else
         TreeSoftType->setCurrentItem(item);
-    TreeSoftType->scrollToItem(item);
+    // A hidden tree is laid out and scrolled when the first showing restores
+    // the selection again.
+    if (isVisible()) TreeSoftType->scrollToItem(item);
 }
 
 void TFrmMain::LoadCDCatalogue() { ReadCDCatalog(); }

@@ -11,6 +11,7 @@
 #include "manager/MainForm.h"
 #include "manager/ProgramStart.h"
 #include "manager/SinglePicForm.h"
+#include "platform/HeapPages.h"
 #include "platform/Process.h"
 
 namespace {
@@ -65,4 +66,7 @@ int VostrelMain(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return VostrelMain(argc, argv); }
+int main(int argc, char** argv) {
+    platform::UseLargePagesForHeap();
+    return VostrelMain(argc, argv);
+}

@@ -8,6 +8,7 @@
 #include "gui/ErrorGuard.h"
 #include "gui/Prompter.h"
 #include "gui/RenderToPng.h"
+#include "platform/HeapPages.h"
 #include "platform/Process.h"
 #include "quickadd/FormSelectTreeView.h"
 
@@ -34,4 +35,7 @@ int TessikMain(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return TessikMain(argc, argv); }
+int main(int argc, char** argv) {
+    platform::UseLargePagesForHeap();
+    return TessikMain(argc, argv);
+}
