@@ -35,11 +35,10 @@ void UseLargePagesForHeap() {
     auto* const after = static_cast<char*>(sbrk(0));
     if (after == reinterpret_cast<char*>(-1) || after <= before) return;
 
-    const auto first = (reinterpret_cast<std::uintptr_t>(before) + kLargePage - 1) &
-                       ~(kLargePage - 1);
+    const auto first =
+        (reinterpret_cast<std::uintptr_t>(before) + kLargePage - 1) & ~(kLargePage - 1);
     const auto last = reinterpret_cast<std::uintptr_t>(after) & ~(kLargePage - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 }  // namespace platform
