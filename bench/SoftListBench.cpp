@@ -27,6 +27,7 @@
 #include "gui/FileIcons.h"
 #include "manager/MainForm.h"
 #include "platform/Database.h"
+#include "platform/HeapPages.h"
 
 namespace {
 
@@ -158,7 +159,10 @@ struct Fixture {
 };
 
 Fixture& fixture() {
+    // The heap as the manager sets it up first thing.
+    static const bool heapReady = (platform::UseLargePagesForHeap(), true);
     static Fixture f;
+    (void)heapReady;
     return f;
 }
 
