@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -54,6 +55,13 @@ void prepareEngine() {
     // Chromium's sandbox refuses to start for the root user.
     if (geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    // Every reply of our scheme counts as the page's own, however its host
+    // differs; so a canvas stays readable whatever it shows, and a video
+    // frame takes a picture's pixels without one: canvases are never read
+    // back and video frames are not made.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags += " --disable-reading-from-canvas --disable-blink-features=WebCodecs";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     QWebEngineUrlScheme scheme(kScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
@@ -138,6 +146,7 @@ public:
         const QFileInfo info(path);
         pageRoot_ = info.absolutePath();
         pageHost_ = freshHost('p');
+        frameHosts_.clear();
         return schemeUrl(pageHost_, QLatin1Char('/') + info.fileName());
     }
 
@@ -148,8 +157,30 @@ public:
         return schemeUrl(movieHost_, QStringLiteral("/player.htm"));
     }
 
-    // True for the host of the page of the collection shown last.
-    bool isPageHost(const QString& host) const { return !host.isEmpty() && host == pageHost_; }
+    // True for the hosts of the page shown last: its own and its frames'.
+    bool isPageHost(const QString& host) const {
+        return !host.isEmpty() && (host == pageHost_ || frameHosts_.contains(host));
+    }
+    // The address on the page's own host.
+    QUrl pageUrl(QUrl url) const {
+        url.setHost(pageHost_);
+        return url;
+    }
+    // The address on a frame host handed out afresh.
+    QUrl frameUrl(QUrl url) {
+        const QString host = freshHost('f');
+        frameHosts_.insert(host, false);
+        url.setHost(host);
+        return url;
+    }
+    // True once for a frame host handed out: for its frame's own request.
+    bool takeFrameHost(const QString& host) {
+        const auto it = frameHosts_.find(host);
+        if (it == frameHosts_.end() || it.value()) return false;
+        it.value() = true;
+        return true;
+    }
+
     // True for the player page, which only the view itself shows.
     bool isPlayerPage(const QUrl& url) const {
         return !movieHost_.isEmpty() && url.host() == movieHost_ &&
@@ -204,16 +235,20 @@ private:
     QString playerDir_;
     QString pageRoot_;
     QString pageHost_;
+    // The hosts handed out to the page's frames, each true once taken.
+    QHash<QString, bool> frameHosts_;
     QString movie_;
     QString movieHost_;
 };
 
 // Refuses every request for a local file, whoever makes it; the requests of
 // a page's scripts for the files of its showing; and the player page anywhere
-// but as the view's own page.
+// but as the view's own page. Only the page itself lives on the page's host:
+// every frame (or object) that the page or its frames show gets a host of
+// its own, so that no script reads the document of another.
 class RequestGuard : public QWebEngineUrlRequestInterceptor {
 public:
-    RequestGuard(const SchemeHandler& handler, QObject* parent)
+    RequestGuard(SchemeHandler& handler, QObject* parent)
         : QWebEngineUrlRequestInterceptor(parent), handler_(handler) {}
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
@@ -223,16 +258,35 @@ public:
             info.block(true);
         } else if (scheme == QLatin1String(kScheme)) {
             const auto type = info.resourceType();
-            if ((type == QWebEngineUrlRequestInfo::ResourceTypeXhr &&
-                 handler_.isPageHost(url.host())) ||
-                (type != QWebEngineUrlRequestInfo::ResourceTypeMainFrame &&
-                 handler_.isPlayerPage(url)))
+            if (type != QWebEngineUrlRequestInfo::ResourceTypeMainFrame &&
+                handler_.isPlayerPage(url)) {
                 info.block(true);
+            } else if (handler_.isPageHost(url.host())) {
+                guardPage(info, url, type);
+            }
         }
     }
 
 private:
-    const SchemeHandler& handler_;
+    void guardPage(QWebEngineUrlRequestInfo& info, const QUrl& url,
+                   QWebEngineUrlRequestInfo::ResourceType type) {
+        switch (type) {
+        case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
+            if (handler_.pageUrl(url) != url) info.redirect(handler_.pageUrl(url));
+            break;
+        case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
+        case QWebEngineUrlRequestInfo::ResourceTypeObject:
+            if (!handler_.takeFrameHost(url.host())) info.redirect(handler_.frameUrl(url));
+            break;
+        case QWebEngineUrlRequestInfo::ResourceTypeXhr:
+            info.block(true);
+            break;
+        default:
+            break;
+        }
+    }
+
+    SchemeHandler& handler_;
 };
 
 class EngineView : public gui::WebView {
@@ -252,7 +306,7 @@ public:
         view_ = new QWebEngineView(host_);
         view_->setContextMenuPolicy(Qt::NoContextMenu);
         layout->addWidget(view_);
-        freshPage();
+        freshPage(Showing::Blank);
     }
 
     ~EngineView() override {
@@ -264,19 +318,21 @@ public:
     QWidget* widget() override { return host_; }
 
     void showPage(const QString& localPath) override {
-        freshPage();
+        freshPage(Showing::Page);
         view_->page()->load(handler_->showPage(localPath));
     }
 
     void showFlash(const QString& localPath) override {
-        freshPage();
+        freshPage(Showing::Movie);
         view_->page()->load(handler_->showMovie(localPath));
     }
 
 private:
+    enum class Showing { Blank, Page, Movie };
+
     // Every showing gets a page of its own, so a page whose script never
     // returns cannot hold up the next one: its renderer goes with it.
-    void freshPage() {
+    void freshPage(Showing showing) {
         if (!view_) return;
         QWebEnginePage* old = view_->page();
         auto* page = new QWebEnginePage(profile_, view_);
@@ -288,6 +344,9 @@ private:
         s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
         s->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
         s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+        // WebGL reads back whatever a page draws, its pictures too; the
+        // player draws with it.
+        s->setAttribute(QWebEngineSettings::WebGLEnabled, showing == Showing::Movie);
         page->setBackgroundColor(Qt::white);
         view_->setPage(page);
         if (old && old->parent() == view_) old->deleteLater();

@@ -197,6 +197,9 @@ TEST_F(WebEngineTest, APagesScriptsReadNoLocalFileWhileItsPartsStillLoad) {
                                              "a frame's own frame's document",
                                              "canvas pixels",
                                              "canvas as data URL",
+                                             "WebGL pixels",
+                                             "offscreen canvas pixels",
+                                             "video frame pixels",
                                              "canvas pixels of a CORS picture",
                                              "style sheet rules",
                                              "rules of a CORS style sheet"};
@@ -211,7 +214,7 @@ TEST_F(WebEngineTest, APagesScriptsReadNoLocalFileWhileItsPartsStillLoad) {
         "<script>\n"
         "const wanted = ['img', 'css', 'js', 'frame', 'fetchSibling', 'xhrSibling',"
         " 'fetchMovie', 'xhrMovie', 'frameRead', 'objectRead', 'innerRead', 'canvas',"
-        " 'dataUrl', 'corsCanvas', 'cssRules', 'corsCssRules'];\n"
+        " 'dataUrl', 'webgl', 'offscreen', 'videoFrame', 'corsCanvas', 'cssRules', 'corsCssRules'];\n"
         "const stripes = {};\n"
         "for (const w of wanted) { const d = document.createElement('div'); d.className = 's';"
         " document.getElementById('stripes').appendChild(d); stripes[w] = d; }\n"
@@ -222,6 +225,8 @@ TEST_F(WebEngineTest, APagesScriptsReadNoLocalFileWhileItsPartsStillLoad) {
         " 'rgb(20,180,60)' : 'rgb(220,30,30)'; }\n"
         "function attempt(name, read) { try { put(name, read() ? 'read' : 'refused'); }"
         " catch (e) { put(name, 'refused'); } }\n"
+        "function later(name, read) { try { read().then(r => put(name, r ? 'read' : 'refused'),"
+        " () => put(name, 'refused')); } catch (e) { put(name, 'refused'); } }\n"
         "function tryFetch(name, url) { try { fetch(url).then(r => r.arrayBuffer())"
         ".then(b => put(name, b.byteLength > 0 ? 'read' : 'refused'),"
         " () => put(name, 'refused')); } catch (e) { put(name, 'refused'); } }\n"
@@ -252,7 +257,20 @@ TEST_F(WebEngineTest, APagesScriptsReadNoLocalFileWhileItsPartsStillLoad) {
         "img.onload = () => { put('img', img.naturalWidth > 0 ? 'loaded' : 'missing');"
         " attempt('canvas', () => drawn(img).getContext('2d').getImageData(0, 0, 1, 1)"
         ".data[0] === 0xf0);"
-        " attempt('dataUrl', () => drawn(img).toDataURL().length > 0); };\n"
+        " attempt('dataUrl', () => drawn(img).toDataURL().length > 0);"
+        " attempt('webgl', () => { const gl = document.createElement('canvas').getContext('webgl');"
+        " const t = gl.createTexture(); gl.bindTexture(gl.TEXTURE_2D, t);"
+        " gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, img);"
+        " const fb = gl.createFramebuffer(); gl.bindFramebuffer(gl.FRAMEBUFFER, fb);"
+        " gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, t, 0);"
+        " const px = new Uint8Array(4); gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px);"
+        " return px[0] === 0xf0; });"
+        " attempt('offscreen', () => { const c = new OffscreenCanvas(1, 1);"
+        " const g = c.getContext('2d'); g.drawImage(img, 0, 0);"
+        " return g.getImageData(0, 0, 1, 1).data[0] === 0xf0; });"
+        " later('videoFrame', () => { const f = new VideoFrame(img, {timestamp: 0});"
+        " const b = new Uint8Array(f.allocationSize());"
+        " return f.copyTo(b).then(() => b.some(v => v !== 0)); }); };\n"
         "img.onerror = () => put('img', 'missing');\n"
         "img.src = 'own.gif';\n"
         "document.body.appendChild(img);\n"
