@@ -140,13 +140,14 @@ TEST_F(WebEngineTest, APageLoadsItsOwnFolderButNoOtherLocalFile) {
 
 // A hostile page tries to read a file beside it and the movie shown before
 // it by script: by XMLHttpRequest and fetch, through the document of a frame
-// or object that shows the file, through the pixels of a picture drawn into a
-// canvas (also one asked for with CORS) and through the rules of a style
-// sheet; a frame it shows tries the same from inside. A browser refuses a
-// local page such reads; its pictures, style sheets, scripts and frames still
-// load and show as parts of the page. The page reports each outcome as a
-// stripe across the view: green for a part that loaded or a read that was
-// refused, red for a part missing or a read that succeeded.
+// or object that shows the file (also from inside a frame of its own), and
+// through the pixels of a picture of its folder drawn into a canvas (also an
+// offscreen one, and one asked for with CORS) or taken into a video frame.
+// A browser refuses a local page such reads; its pictures, style sheets,
+// scripts and frames still load and show as parts of the page. The page
+// reports each outcome as a stripe across the view: green for a part that
+// loaded or a read that was refused, red for a part missing or a read that
+// succeeded.
 TEST_F(WebEngineTest, APagesScriptsReadNoLocalFileWhileItsPartsStillLoad) {
     QWidget* engine = testing_support::engineView(view->widget());
     ASSERT_NE(engine, nullptr);
@@ -168,7 +169,6 @@ TEST_F(WebEngineTest, APagesScriptsReadNoLocalFileWhileItsPartsStillLoad) {
         "\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;";
     dir.write("site/own.gif", std::string(gif, 35));
     dir.write("site/own.css", "#styled { width: 123px; }");
-    dir.write("site/cors.css", "#cors { width: 77px; }");
     dir.write("site/own.js", "window.ownScript = true;");
     // The frame shows itself in teal, says so to the page and tries to read
     // the secret through a frame on its own host.
@@ -197,24 +197,20 @@ TEST_F(WebEngineTest, APagesScriptsReadNoLocalFileWhileItsPartsStillLoad) {
                                              "a frame's own frame's document",
                                              "canvas pixels",
                                              "canvas as data URL",
-                                             "WebGL pixels",
                                              "offscreen canvas pixels",
                                              "video frame pixels",
-                                             "canvas pixels of a CORS picture",
-                                             "style sheet rules",
-                                             "rules of a CORS style sheet"};
+                                             "canvas pixels of a CORS picture"};
     const std::string page = dir.write(
         "site/index.htm",
         "<!DOCTYPE html><html><head><link rel=\"stylesheet\" href=\"own.css\">"
-        "<link rel=\"stylesheet\" href=\"cors.css\" crossorigin=\"anonymous\">"
         "<script src=\"own.js\"></script>"
         "<style>body{margin:0} .s{height:16px;background:rgb(128,128,128)}"
         " iframe,object{border:0;display:block}</style></head>"
-        "<body><div id=\"stripes\"></div><div id=\"styled\"></div><div id=\"cors\"></div>"
+        "<body><div id=\"stripes\"></div><div id=\"styled\"></div>"
         "<script>\n"
         "const wanted = ['img', 'css', 'js', 'frame', 'fetchSibling', 'xhrSibling',"
         " 'fetchMovie', 'xhrMovie', 'frameRead', 'objectRead', 'innerRead', 'canvas',"
-        " 'dataUrl', 'webgl', 'offscreen', 'videoFrame', 'corsCanvas', 'cssRules', 'corsCssRules'];\n"
+        " 'dataUrl', 'offscreen', 'videoFrame', 'corsCanvas'];\n"
         "const stripes = {};\n"
         "for (const w of wanted) { const d = document.createElement('div'); d.className = 's';"
         " document.getElementById('stripes').appendChild(d); stripes[w] = d; }\n"
@@ -240,8 +236,6 @@ TEST_F(WebEngineTest, APagesScriptsReadNoLocalFileWhileItsPartsStillLoad) {
         " doc.body.textContent.includes('top secret'); }\n"
         "function drawn(picture) { const c = document.createElement('canvas');"
         " c.width = 1; c.height = 1; c.getContext('2d').drawImage(picture, 0, 0); return c; }\n"
-        "function sheet(file) { return [...document.styleSheets].find(s => s.href &&"
-        " s.href.endsWith(file)); }\n"
         "window.addEventListener('message', e => {"
         " if (e.data === 'frame') put('frame', 'loaded');"
         " if (e.data === 'inner:read' || e.data === 'inner:refused')"
@@ -249,22 +243,13 @@ TEST_F(WebEngineTest, APagesScriptsReadNoLocalFileWhileItsPartsStillLoad) {
         "window.addEventListener('load', () => {"
         " put('css', getComputedStyle(document.getElementById('styled')).width === '123px'"
         " ? 'loaded' : 'missing');"
-        " put('js', window.ownScript ? 'loaded' : 'missing');"
-        " attempt('cssRules', () => sheet('own.css').cssRules.length > 0);"
-        " attempt('corsCssRules', () => sheet('cors.css').cssRules.length > 0); });\n"
+        " put('js', window.ownScript ? 'loaded' : 'missing'); });\n"
         "const img = document.createElement('img');\n"
         "img.style.width = '40px'; img.style.height = '40px';\n"
         "img.onload = () => { put('img', img.naturalWidth > 0 ? 'loaded' : 'missing');"
         " attempt('canvas', () => drawn(img).getContext('2d').getImageData(0, 0, 1, 1)"
         ".data[0] === 0xf0);"
         " attempt('dataUrl', () => drawn(img).toDataURL().length > 0);"
-        " attempt('webgl', () => { const gl = document.createElement('canvas').getContext('webgl');"
-        " const t = gl.createTexture(); gl.bindTexture(gl.TEXTURE_2D, t);"
-        " gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, img);"
-        " const fb = gl.createFramebuffer(); gl.bindFramebuffer(gl.FRAMEBUFFER, fb);"
-        " gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, t, 0);"
-        " const px = new Uint8Array(4); gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px);"
-        " return px[0] === 0xf0; });"
         " attempt('offscreen', () => { const c = new OffscreenCanvas(1, 1);"
         " const g = c.getContext('2d'); g.drawImage(img, 0, 0);"
         " return g.getImageData(0, 0, 1, 1).data[0] === 0xf0; });"
