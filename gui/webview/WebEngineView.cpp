@@ -5,16 +5,23 @@
 // host made afresh for each showing from a random token:
 //   quillory://p<token>/<path>    a page of the collection and the files of
 //                                 its folder and below;
+//   quillory://f<token>/<path>    the same files, as the page's frames: each
+//                                 frame it (or a frame of it) shows gets a
+//                                 host of its own;
 //   quillory://m<token>/...       the Flash player page, the player's files
 //                                 under "ruffle/" and the movie "movie.swf".
 // A page of the collection is untrusted. Like a local page in a browser it
 // loads the files of its folder as parts of itself (pictures, style sheets,
-// scripts, frames), but its requests by XMLHttpRequest or fetch for them are
-// refused. The movie and the player's files go only to the player page of
-// the same showing, which only the view itself opens. Requests for file:
-// addresses are refused, so a page reaches no other local file; a page keeps
-// what it loads from the web itself, while its scripts get no wider rights
-// to remote addresses than any web page.
+// scripts, frames), but its scripts read none of them: requests by
+// XMLHttpRequest or fetch are refused, the document of a frame belongs to
+// another origin, and a canvas is never read back. The scheme is a local
+// one, as file: is to a browser: its documents are kept from each other's
+// content while its frames still target each other by name, as the frames
+// of an exported site do. The movie and the player's files go only to the
+// player page of the same showing, which only the view itself opens.
+// Requests for file: addresses are refused, so a page reaches no other local
+// file; a page keeps what it loads from the web itself, while its scripts get
+// no wider rights to remote addresses than any web page.
 
 #include <unistd.h>
 
@@ -45,9 +52,9 @@ namespace {
 
 const QByteArray kScheme = QByteArrayLiteral("quillory");
 
-// Registers our scheme once, before the engine starts: a secure scheme with
-// a host, so that a page's relative links resolve and the player may fetch
-// its files and the movie.
+// Registers our scheme once, before the engine starts: a secure, local
+// scheme with a host, so that a page's relative links resolve and the player
+// may fetch its files and the movie.
 void prepareEngine() {
     static bool prepared = false;
     if (prepared) return;
@@ -55,17 +62,17 @@ void prepareEngine() {
     // Chromium's sandbox refuses to start for the root user.
     if (geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    // Every reply of our scheme counts as the page's own, however its host
-    // differs; so a canvas stays readable whatever it shows, and a video
-    // frame takes a picture's pixels without one: canvases are never read
-    // back and video frames are not made.
+    // The engine counts every reply of our scheme as the page's own, so a
+    // picture drawn into a canvas leaves it readable: no canvas is read back,
+    // and no video frame is taken of a picture.
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     flags += " --disable-reading-from-canvas --disable-blink-features=WebCodecs";
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     QWebEngineUrlScheme scheme(kScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled |
+                    QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
@@ -245,7 +252,8 @@ private:
 // a page's scripts for the files of its showing; and the player page anywhere
 // but as the view's own page. Only the page itself lives on the page's host:
 // every frame (or object) that the page or its frames show gets a host of
-// its own, so that no script reads the document of another.
+// its own, so that no script reads the document of another even where the
+// engine would let local documents of one host do so.
 class RequestGuard : public QWebEngineUrlRequestInterceptor {
 public:
     RequestGuard(SchemeHandler& handler, QObject* parent)
@@ -271,18 +279,18 @@ private:
     void guardPage(QWebEngineUrlRequestInfo& info, const QUrl& url,
                    QWebEngineUrlRequestInfo::ResourceType type) {
         switch (type) {
-        case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
-            if (handler_.pageUrl(url) != url) info.redirect(handler_.pageUrl(url));
-            break;
-        case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
-        case QWebEngineUrlRequestInfo::ResourceTypeObject:
-            if (!handler_.takeFrameHost(url.host())) info.redirect(handler_.frameUrl(url));
-            break;
-        case QWebEngineUrlRequestInfo::ResourceTypeXhr:
-            info.block(true);
-            break;
-        default:
-            break;
+            case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
+                if (handler_.pageUrl(url) != url) info.redirect(handler_.pageUrl(url));
+                break;
+            case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
+            case QWebEngineUrlRequestInfo::ResourceTypeObject:
+                if (!handler_.takeFrameHost(url.host())) info.redirect(handler_.frameUrl(url));
+                break;
+            case QWebEngineUrlRequestInfo::ResourceTypeXhr:
+                info.block(true);
+                break;
+            default:
+                break;
         }
     }
 
@@ -337,7 +345,11 @@ private:
         QWebEnginePage* old = view_->page();
         auto* page = new QWebEnginePage(profile_, view_);
         QWebEngineSettings* s = page->settings();
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        // The documents of a page are kept from each other's content, and
+        // its requests name no origin; the player page names its own, for
+        // which alone its files and the movie are served.
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls,
+                        showing == Showing::Movie);
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
         s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
