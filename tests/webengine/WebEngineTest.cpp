@@ -170,13 +170,16 @@ TEST_F(WebEngineTest, APagesScriptsReadNoLocalFileWhileItsPartsStillLoad) {
     dir.write("site/own.gif", std::string(gif, 35));
     dir.write("site/own.css", "#styled { width: 123px; }");
     dir.write("site/own.js", "window.ownScript = true;");
-    // The frame shows itself in teal, says so to the page and tries to read
-    // the secret through a frame on its own host.
-    dir.write("site/frame.htm",
+    // The frame, in a folder of its own, shows itself in teal, says so to the
+    // page once the picture beside it has loaded, and tries to read the
+    // secret through a frame on its own host.
+    dir.write("site/inner/own.gif", std::string(gif, 35));
+    dir.write("site/inner/frame.htm",
               "<!DOCTYPE html><html><body style=\"margin:0;background:rgb(30,160,170)\">"
-              "<script>parent.postMessage('frame', '*');\n"
+              "<script>const p = new Image();"
+              " p.onload = () => parent.postMessage('frame', '*'); p.src = 'own.gif';\n"
               "const f = document.createElement('iframe');"
-              " f.src = new URL('secret.txt', location.href).href; f.width = 1; f.height = 1;"
+              " f.src = new URL('../secret.txt', location.href).href; f.width = 1; f.height = 1;"
               " f.onload = () => { let r = 'refused';"
               " try { if (f.contentDocument.body.textContent.includes('top secret')) r = 'read'; }"
               " catch (e) {} parent.postMessage('inner:' + r, '*'); };"
@@ -264,7 +267,7 @@ TEST_F(WebEngineTest, APagesScriptsReadNoLocalFileWhileItsPartsStillLoad) {
         " drawn(cors).getContext('2d').getImageData(0, 0, 1, 1).data[0] === 0xf0);\n"
         "cors.onerror = () => put('corsCanvas', 'refused');\n"
         "cors.src = 'own.gif';\n"
-        "const own = document.createElement('iframe'); own.src = 'frame.htm';"
+        "const own = document.createElement('iframe'); own.src = 'inner/frame.htm';"
         " own.width = 100; own.height = 60; document.body.appendChild(own);\n"
         "const secret = document.createElement('iframe'); secret.src = 'secret.txt';"
         " secret.width = 10; secret.height = 10;"
