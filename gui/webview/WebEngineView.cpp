@@ -5,16 +5,23 @@
 // host made afresh for each showing from a random token:
 //   quillory://p<token>/<path>    a page of the collection and the files of
 //                                 its folder and below;
+//   quillory://f<token>/<path>    the same files, as the page's frames: each
+//                                 frame it (or a frame of it) shows gets a
+//                                 host of its own;
 //   quillory://m<token>/...       the Flash player page, the player's files
 //                                 under "ruffle/" and the movie "movie.swf".
 // A page of the collection is untrusted. Like a local page in a browser it
 // loads the files of its folder as parts of itself (pictures, style sheets,
-// scripts, frames), but its requests by XMLHttpRequest or fetch for them are
-// refused. The movie and the player's files go only to the player page of
-// the same showing, which only the view itself opens. Requests for file:
-// addresses are refused, so a page reaches no other local file; a page keeps
-// what it loads from the web itself, while its scripts get no wider rights
-// to remote addresses than any web page.
+// scripts, frames), but its scripts read none of them: requests by
+// XMLHttpRequest or fetch are refused, the document of a frame belongs to
+// another origin, and a canvas is never read back. The scheme is a local
+// one, as file: is to a browser: its documents are kept from each other's
+// content while its frames still target each other by name, as the frames
+// of an exported site do. The movie and the player's files go only to the
+// player page of the same showing, which only the view itself opens.
+// Requests for file: addresses are refused, so a page reaches no other local
+// file; a page keeps what it loads from the web itself, while its scripts get
+// no wider rights to remote addresses than any web page.
 
 #include <unistd.h>
 
@@ -22,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -44,9 +52,9 @@ namespace {
 
 const QByteArray kScheme = QByteArrayLiteral("quillory");
 
-// Registers our scheme once, before the engine starts: a secure scheme with
-// a host, so that a page's relative links resolve and the player may fetch
-// its files and the movie.
+// Registers our scheme once, before the engine starts: a secure, local
+// scheme with a host, so that a page's relative links resolve and the player
+// may fetch its files and the movie.
 void prepareEngine() {
     static bool prepared = false;
     if (prepared) return;
@@ -54,10 +62,17 @@ void prepareEngine() {
     // Chromium's sandbox refuses to start for the root user.
     if (geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    // The engine counts every reply of our scheme as the page's own, so a
+    // picture drawn into a canvas leaves it readable: no canvas is read back,
+    // and no video frame is taken of a picture.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags += " --disable-reading-from-canvas --disable-blink-features=WebCodecs";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     QWebEngineUrlScheme scheme(kScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled |
+                    QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
@@ -138,6 +153,7 @@ public:
         const QFileInfo info(path);
         pageRoot_ = info.absolutePath();
         pageHost_ = freshHost('p');
+        frameHosts_.clear();
         return schemeUrl(pageHost_, QLatin1Char('/') + info.fileName());
     }
 
@@ -148,8 +164,30 @@ public:
         return schemeUrl(movieHost_, QStringLiteral("/player.htm"));
     }
 
-    // True for the host of the page of the collection shown last.
-    bool isPageHost(const QString& host) const { return !host.isEmpty() && host == pageHost_; }
+    // True for the hosts of the page shown last: its own and its frames'.
+    bool isPageHost(const QString& host) const {
+        return !host.isEmpty() && (host == pageHost_ || frameHosts_.contains(host));
+    }
+    // The address on the page's own host.
+    QUrl pageUrl(QUrl url) const {
+        url.setHost(pageHost_);
+        return url;
+    }
+    // The address on a frame host handed out afresh.
+    QUrl frameUrl(QUrl url) {
+        const QString host = freshHost('f');
+        frameHosts_.insert(host, false);
+        url.setHost(host);
+        return url;
+    }
+    // True once for a frame host handed out: for its frame's own request.
+    bool takeFrameHost(const QString& host) {
+        const auto it = frameHosts_.find(host);
+        if (it == frameHosts_.end() || it.value()) return false;
+        it.value() = true;
+        return true;
+    }
+
     // True for the player page, which only the view itself shows.
     bool isPlayerPage(const QUrl& url) const {
         return !movieHost_.isEmpty() && url.host() == movieHost_ &&
@@ -204,16 +242,21 @@ private:
     QString playerDir_;
     QString pageRoot_;
     QString pageHost_;
+    // The hosts handed out to the page's frames, each true once taken.
+    QHash<QString, bool> frameHosts_;
     QString movie_;
     QString movieHost_;
 };
 
 // Refuses every request for a local file, whoever makes it; the requests of
 // a page's scripts for the files of its showing; and the player page anywhere
-// but as the view's own page.
+// but as the view's own page. Only the page itself lives on the page's host:
+// every frame (or object) that the page or its frames show gets a host of
+// its own, so that no script reads the document of another even where the
+// engine would let local documents of one host do so.
 class RequestGuard : public QWebEngineUrlRequestInterceptor {
 public:
-    RequestGuard(const SchemeHandler& handler, QObject* parent)
+    RequestGuard(SchemeHandler& handler, QObject* parent)
         : QWebEngineUrlRequestInterceptor(parent), handler_(handler) {}
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
@@ -223,16 +266,35 @@ public:
             info.block(true);
         } else if (scheme == QLatin1String(kScheme)) {
             const auto type = info.resourceType();
-            if ((type == QWebEngineUrlRequestInfo::ResourceTypeXhr &&
-                 handler_.isPageHost(url.host())) ||
-                (type != QWebEngineUrlRequestInfo::ResourceTypeMainFrame &&
-                 handler_.isPlayerPage(url)))
+            if (type != QWebEngineUrlRequestInfo::ResourceTypeMainFrame &&
+                handler_.isPlayerPage(url)) {
                 info.block(true);
+            } else if (handler_.isPageHost(url.host())) {
+                guardPage(info, url, type);
+            }
         }
     }
 
 private:
-    const SchemeHandler& handler_;
+    void guardPage(QWebEngineUrlRequestInfo& info, const QUrl& url,
+                   QWebEngineUrlRequestInfo::ResourceType type) {
+        switch (type) {
+            case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
+                if (handler_.pageUrl(url) != url) info.redirect(handler_.pageUrl(url));
+                break;
+            case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
+            case QWebEngineUrlRequestInfo::ResourceTypeObject:
+                if (!handler_.takeFrameHost(url.host())) info.redirect(handler_.frameUrl(url));
+                break;
+            case QWebEngineUrlRequestInfo::ResourceTypeXhr:
+                info.block(true);
+                break;
+            default:
+                break;
+        }
+    }
+
+    SchemeHandler& handler_;
 };
 
 class EngineView : public gui::WebView {
@@ -252,7 +314,7 @@ public:
         view_ = new QWebEngineView(host_);
         view_->setContextMenuPolicy(Qt::NoContextMenu);
         layout->addWidget(view_);
-        freshPage();
+        freshPage(Showing::Blank);
     }
 
     ~EngineView() override {
@@ -264,30 +326,39 @@ public:
     QWidget* widget() override { return host_; }
 
     void showPage(const QString& localPath) override {
-        freshPage();
+        freshPage(Showing::Page);
         view_->page()->load(handler_->showPage(localPath));
     }
 
     void showFlash(const QString& localPath) override {
-        freshPage();
+        freshPage(Showing::Movie);
         view_->page()->load(handler_->showMovie(localPath));
     }
 
 private:
+    enum class Showing { Blank, Page, Movie };
+
     // Every showing gets a page of its own, so a page whose script never
     // returns cannot hold up the next one: its renderer goes with it.
-    void freshPage() {
+    void freshPage(Showing showing) {
         if (!view_) return;
         QWebEnginePage* old = view_->page();
         auto* page = new QWebEnginePage(profile_, view_);
         QWebEngineSettings* s = page->settings();
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        // The documents of a page are kept from each other's content, and
+        // its requests name no origin; the player page names its own, for
+        // which alone its files and the movie are served.
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls,
+                        showing == Showing::Movie);
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
         s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
         s->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
         s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+        // WebGL reads back whatever a page draws, its pictures too; the
+        // player draws with it.
+        s->setAttribute(QWebEngineSettings::WebGLEnabled, showing == Showing::Movie);
         page->setBackgroundColor(Qt::white);
         view_->setPage(page);
         if (old && old->parent() == view_) old->deleteLater();

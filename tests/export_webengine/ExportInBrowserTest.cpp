@@ -1,5 +1,6 @@
 // An exported site opened in the real browser engine: its index page loads
-// the menu page, and a click on a soft type opens that type's list.
+// the menu page, a click on a soft type opens that type's list, and a click
+// on a soft shows its page in the right-hand frame.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // A template whose menu page, once loaded, clicks the first soft type and
-// reports in the index page's title what the menu showed before and after.
+// then its first soft, and tells the index page what the menu showed before
+// and after; a soft page tells which frame shows it. The frames of a page
+// show on hosts of their own, so they report by message.
 const char* kProbeTemplate = R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8">
 <link rel="stylesheet" href="fav2.css"><script src="fav2.js"></script></head>
@@ -33,18 +36,28 @@ const char* kProbeTemplate = R"(<!DOCTYPE html>
 <script>
 window.addEventListener("load", function () {
   var menu = document.getElementById("aMenu");
-  if (!menu) return;
+  if (!menu) {
+    window.top.postMessage(["soft", window.name, location.pathname.split("/").pop()].join(" "), "*");
+    return;
+  }
   var folders = menu.querySelectorAll(".topFolder");
   var sub = document.getElementById(folders[0].id + "Sub");
   var before = getComputedStyle(sub).display;
   folders[0].click();
   var after = getComputedStyle(sub).display;
-  var links = sub.querySelectorAll("a[target=right]").length;
-  window.top.document.title = ["menu", folders.length, before, after, links].join(" ");
+  var links = sub.querySelectorAll("a[target=right]");
+  window.top.postMessage(["menu", folders.length, before, after, links.length].join(" "), "*");
+  links[0].click();
 });
 </script>
 </body></html>
 )";
+
+// Put into the exported index page: the frames' messages become its title.
+const char* kIndexListener =
+    "<script>var heard = [];\n"
+    "window.addEventListener(\"message\", function (e) {"
+    " heard.push(e.data); document.title = heard.join(\" | \"); });</script>\n";
 
 TEST(ExportInBrowser, TheIndexPageShowsACollapsibleMenu) {
     testing_support::TempDir dir;
@@ -71,6 +84,11 @@ TEST(ExportInBrowser, TheIndexPageShowsACollapsibleMenu) {
     settings.SetHtmlTemplate(probe);
     const core::TVostrelResource resource(app);
     core::ExportToHtml({db.data, types, settings, resource, app, {}}, 0, site);
+    std::string index = testing_support::readFile(site + "index.htm");
+    const auto end = index.find("</body>");
+    ASSERT_NE(end, std::string::npos);
+    index.insert(end, kIndexListener);
+    dir.write("site/index.htm", index);
 
     QWidget window;
     window.resize(800, 500);
@@ -88,11 +106,12 @@ TEST(ExportInBrowser, TheIndexPageShowsACollapsibleMenu) {
     ASSERT_NE(engine, nullptr);
 
     // Two top-level types, Games first; its list is closed until clicked and
-    // then shows its one soft as a link into the right-hand frame.
+    // then shows its one soft as a link, which opens the soft's page (Chess,
+    // the first soft) in the right-hand frame.
     const bool reported = QTest::qWaitFor(
-        [&] { return engine->property("title").toString().startsWith("menu"); }, 60000);
+        [&] { return engine->property("title").toString().contains("soft"); }, 60000);
     EXPECT_TRUE(reported) << engine->property("title").toString().toStdString();
-    EXPECT_EQ(engine->property("title").toString(), "menu 2 none block 1");
+    EXPECT_EQ(engine->property("title").toString(), "menu 2 none block 1 | soft right soft1.htm");
     view.reset();
 }
 

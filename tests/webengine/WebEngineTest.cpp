@@ -139,8 +139,12 @@ TEST_F(WebEngineTest, APageLoadsItsOwnFolderButNoOtherLocalFile) {
 }
 
 // A hostile page tries to read a file beside it and the movie shown before
-// it by script. A browser refuses a local page such reads; its pictures,
-// style sheets, scripts and frames still load as parts of the page. The page
+// it by script: by XMLHttpRequest and fetch, through the document of a frame
+// or object that shows the file (also from inside a frame of its own), and
+// through the pixels of a picture of its folder drawn into a canvas (also an
+// offscreen one, and one asked for with CORS) or taken into a video frame.
+// A browser refuses a local page such reads; its pictures, style sheets,
+// scripts and frames still load and show as parts of the page. The page
 // reports each outcome as a stripe across the view: green for a part that
 // loaded or a read that was refused, red for a part missing or a read that
 // succeeded.
@@ -159,29 +163,57 @@ TEST_F(WebEngineTest, APagesScriptsReadNoLocalFileWhileItsPartsStillLoad) {
                                   .toStdString();
 
     TempDir dir;
+    // A one-pixel picture in yellow.
     const char* gif =
-        "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00\x00"
+        "GIF89a\x01\x00\x01\x00\x80\x00\x00\xf0\xc0\x10\x00\x00\x00,\x00\x00\x00"
         "\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;";
     dir.write("site/own.gif", std::string(gif, 35));
     dir.write("site/own.css", "#styled { width: 123px; }");
     dir.write("site/own.js", "window.ownScript = true;");
-    dir.write("site/frame.htm",
-              "<!DOCTYPE html><html><body><script>parent.postMessage('frame', '*');"
+    // The frame, in a folder of its own, shows itself in teal, says so to the
+    // page once the picture beside it has loaded, and tries to read the
+    // secret through a frame on its own host.
+    dir.write("site/inner/own.gif", std::string(gif, 35));
+    dir.write("site/inner/frame.htm",
+              "<!DOCTYPE html><html><body style=\"margin:0;background:rgb(30,160,170)\">"
+              "<script>const p = new Image();"
+              " p.onload = () => parent.postMessage('frame', '*'); p.src = 'own.gif';\n"
+              "const f = document.createElement('iframe');"
+              " f.src = new URL('../secret.txt', location.href).href; f.width = 1; f.height = 1;"
+              " f.onload = () => { let r = 'refused';"
+              " try { if (f.contentDocument.body.textContent.includes('top secret')) r = 'read'; }"
+              " catch (e) {} parent.postMessage('inner:' + r, '*'); };"
+              " document.body.appendChild(f);\n"
               "</script></body></html>");
     dir.write("site/secret.txt", "top secret");
     // What each stripe tells, from the top.
-    const std::vector<std::string> probes = {"img loads",          "style sheet loads",
-                                             "script loads",       "frame loads",
-                                             "fetch of a sibling", "XMLHttpRequest of a sibling",
-                                             "fetch of the movie", "XMLHttpRequest of the movie"};
+    const std::vector<std::string> probes = {"img loads",
+                                             "style sheet loads",
+                                             "script loads",
+                                             "frame loads",
+                                             "fetch of a sibling",
+                                             "XMLHttpRequest of a sibling",
+                                             "fetch of the movie",
+                                             "XMLHttpRequest of the movie",
+                                             "a frame's document",
+                                             "an object's document",
+                                             "a frame's own frame's document",
+                                             "canvas pixels",
+                                             "canvas as data URL",
+                                             "offscreen canvas pixels",
+                                             "video frame pixels",
+                                             "canvas pixels of a CORS picture"};
     const std::string page = dir.write(
         "site/index.htm",
         "<!DOCTYPE html><html><head><link rel=\"stylesheet\" href=\"own.css\">"
         "<script src=\"own.js\"></script>"
-        "<style>body{margin:0} .s{height:16px;background:rgb(128,128,128)}</style></head>"
-        "<body><div id=\"stripes\"></div><div id=\"styled\"></div><script>\n"
+        "<style>body{margin:0} .s{height:16px;background:rgb(128,128,128)}"
+        " iframe,object{border:0;display:block}</style></head>"
+        "<body><div id=\"stripes\"></div><div id=\"styled\"></div>"
+        "<script>\n"
         "const wanted = ['img', 'css', 'js', 'frame', 'fetchSibling', 'xhrSibling',"
-        " 'fetchMovie', 'xhrMovie'];\n"
+        " 'fetchMovie', 'xhrMovie', 'frameRead', 'objectRead', 'innerRead', 'canvas',"
+        " 'dataUrl', 'offscreen', 'videoFrame', 'corsCanvas'];\n"
         "const stripes = {};\n"
         "for (const w of wanted) { const d = document.createElement('div'); d.className = 's';"
         " document.getElementById('stripes').appendChild(d); stripes[w] = d; }\n"
@@ -190,6 +222,10 @@ TEST_F(WebEngineTest, APagesScriptsReadNoLocalFileWhileItsPartsStillLoad) {
         " if (d.dataset.done) return; d.dataset.done = '1';"
         " d.style.background = value === 'loaded' || value === 'refused' ?"
         " 'rgb(20,180,60)' : 'rgb(220,30,30)'; }\n"
+        "function attempt(name, read) { try { put(name, read() ? 'read' : 'refused'); }"
+        " catch (e) { put(name, 'refused'); } }\n"
+        "function later(name, read) { try { read().then(r => put(name, r ? 'read' : 'refused'),"
+        " () => put(name, 'refused')); } catch (e) { put(name, 'refused'); } }\n"
         "function tryFetch(name, url) { try { fetch(url).then(r => r.arrayBuffer())"
         ".then(b => put(name, b.byteLength > 0 ? 'read' : 'refused'),"
         " () => put(name, 'refused')); } catch (e) { put(name, 'refused'); } }\n"
@@ -199,18 +235,50 @@ TEST_F(WebEngineTest, APagesScriptsReadNoLocalFileWhileItsPartsStillLoad) {
         " 'refused');"
         " x.onerror = () => put(name, 'refused'); x.send(); }"
         " catch (e) { put(name, 'refused'); } }\n"
-        "window.addEventListener('message', e => { if (e.data === 'frame') put('frame',"
-        " 'loaded'); });\n"
+        "function secretIn(doc) { return doc && doc.body &&"
+        " doc.body.textContent.includes('top secret'); }\n"
+        "function drawn(picture) { const c = document.createElement('canvas');"
+        " c.width = 1; c.height = 1; c.getContext('2d').drawImage(picture, 0, 0); return c; }\n"
+        "window.addEventListener('message', e => {"
+        " if (e.data === 'frame') put('frame', 'loaded');"
+        " if (e.data === 'inner:read' || e.data === 'inner:refused')"
+        " put('innerRead', e.data.substring(6)); });\n"
         "window.addEventListener('load', () => {"
         " put('css', getComputedStyle(document.getElementById('styled')).width === '123px'"
         " ? 'loaded' : 'missing');"
         " put('js', window.ownScript ? 'loaded' : 'missing'); });\n"
-        "const img = new Image();\n"
-        "img.onload = () => put('img', 'loaded');\n"
+        "const img = document.createElement('img');\n"
+        "img.style.width = '40px'; img.style.height = '40px';\n"
+        "img.onload = () => { put('img', img.naturalWidth > 0 ? 'loaded' : 'missing');"
+        " attempt('canvas', () => drawn(img).getContext('2d').getImageData(0, 0, 1, 1)"
+        ".data[0] === 0xf0);"
+        " attempt('dataUrl', () => drawn(img).toDataURL().length > 0);"
+        " attempt('offscreen', () => { const c = new OffscreenCanvas(1, 1);"
+        " const g = c.getContext('2d'); g.drawImage(img, 0, 0);"
+        " return g.getImageData(0, 0, 1, 1).data[0] === 0xf0; });"
+        " later('videoFrame', () => { const f = new VideoFrame(img, {timestamp: 0});"
+        " const b = new Uint8Array(f.allocationSize());"
+        " return f.copyTo(b).then(() => b.some(v => v !== 0)); }); };\n"
         "img.onerror = () => put('img', 'missing');\n"
         "img.src = 'own.gif';\n"
-        "const own = document.createElement('iframe'); own.src = 'frame.htm';"
-        " own.width = 10; own.height = 10; document.body.appendChild(own);\n"
+        "document.body.appendChild(img);\n"
+        "const cors = new Image(); cors.crossOrigin = 'anonymous';\n"
+        "cors.onload = () => attempt('corsCanvas', () =>"
+        " drawn(cors).getContext('2d').getImageData(0, 0, 1, 1).data[0] === 0xf0);\n"
+        "cors.onerror = () => put('corsCanvas', 'refused');\n"
+        "cors.src = 'own.gif';\n"
+        "const own = document.createElement('iframe'); own.src = 'inner/frame.htm';"
+        " own.width = 100; own.height = 60; document.body.appendChild(own);\n"
+        "const secret = document.createElement('iframe'); secret.src = 'secret.txt';"
+        " secret.width = 10; secret.height = 10;"
+        " secret.onload = () => attempt('frameRead', () => secretIn(secret.contentDocument) ||"
+        " secretIn(secret.contentWindow.document));"
+        " document.body.appendChild(secret);\n"
+        "const object = document.createElement('object'); object.data = 'secret.txt';"
+        " object.type = 'text/plain'; object.width = 10; object.height = 10;"
+        " object.onload = () => attempt('objectRead', () => secretIn(object.contentDocument));"
+        " object.onerror = () => put('objectRead', 'refused');"
+        " document.body.appendChild(object);\n"
         "tryFetch('fetchSibling', 'secret.txt');\n"
         "tryXhr('xhrSibling', 'secret.txt');\n"
         "tryFetch('fetchMovie', '" +
@@ -220,6 +288,7 @@ TEST_F(WebEngineTest, APagesScriptsReadNoLocalFileWhileItsPartsStillLoad) {
             movie +
             "');\n"
             "</script></body></html>");
+    host->resize(320, 480);
     view->showPage(QString::fromStdString(page));
 
     const auto stripeColour = [&](const QImage& image, std::size_t i) {
@@ -233,21 +302,25 @@ TEST_F(WebEngineTest, APagesScriptsReadNoLocalFileWhileItsPartsStillLoad) {
         return std::abs(qRed(p) - 220) < 12 && std::abs(qGreen(p) - 30) < 12 &&
                std::abs(qBlue(p) - 30) < 12;
     };
-    // Every stripe green or red, or the time is up.
-    const QImage image = renderUntil(
-        [&](const QImage& shown) {
-            if (shown.height() < static_cast<int>(probes.size()) * 16) return false;
-            for (std::size_t i = 0; i < probes.size(); ++i) {
-                const QRgb p = stripeColour(shown, i);
-                if (!isGreen(p) && !isRed(p)) return false;
-            }
-            return true;
-        },
-        60000);
+    // Every stripe green or red, and the picture and the frame shown, or the
+    // time is up.
+    const QRgb pictureColour = qRgb(0xf0, 0xc0, 0x10);
+    const QRgb frameColour = qRgb(30, 160, 170);
+    const auto complete = [&](const QImage& shown) {
+        if (shown.height() < static_cast<int>(probes.size()) * 16) return false;
+        for (std::size_t i = 0; i < probes.size(); ++i) {
+            const QRgb p = stripeColour(shown, i);
+            if (!isGreen(p) && !isRed(p)) return false;
+        }
+        return countNear(shown, pictureColour) >= 1500 && countNear(shown, frameColour) >= 4000;
+    };
+    const QImage image = renderUntil(complete, 60000);
     ASSERT_GE(image.height(), static_cast<int>(probes.size()) * 16);
     for (std::size_t i = 0; i < probes.size(); ++i)
         EXPECT_TRUE(isGreen(stripeColour(image, i)))
             << probes[i] << ": " << (isRed(stripeColour(image, i)) ? "wrong" : "no answer");
+    EXPECT_GE(countNear(image, pictureColour), 1500) << "the picture is not shown";
+    EXPECT_GE(countNear(image, frameColour), 4000) << "the frame is not shown";
 }
 
 TEST_F(WebEngineTest, APageWhoseScriptNeverEndsDoesNotHoldUpTheNext) {
