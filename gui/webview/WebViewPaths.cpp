@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
 
 namespace webview {
 
@@ -20,6 +21,17 @@ QString resolveInside(const QString& root, const QString& requestPath) {
     const QString real = info.exists() ? info.canonicalFilePath() : candidate;
     if (!real.startsWith(canonicalRoot + '/')) return {};
     return real;
+}
+
+QByteArray mimeTypeOf(const QString& fileName) {
+    const QString lower = fileName.toLower();
+    if (lower.endsWith(".wasm")) return "application/wasm";
+    if (lower.endsWith(".js")) return "text/javascript";
+    if (lower.endsWith(".swf")) return "application/x-shockwave-flash";
+    if (lower.endsWith(".htm") || lower.endsWith(".html")) return "text/html";
+    if (lower.endsWith(".xml")) return "text/xml";
+    static const QMimeDatabase db;
+    return db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name().toLatin1();
 }
 
 }  // namespace webview

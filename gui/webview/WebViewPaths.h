@@ -3,6 +3,7 @@
 // Path rules of the browser module's URL scheme, kept free of the engine so
 // that they are tested on their own.
 
+#include <QByteArray>
 #include <QString>
 
 namespace webview {
@@ -11,5 +12,8 @@ namespace webview {
 // would lie outside root (through "..", an absolute turn or a symbolic link)
 // or names root itself.
 QString resolveInside(const QString& root, const QString& requestPath);
+
+// The content type a file is served with, by its name.
+QByteArray mimeTypeOf(const QString& fileName);
 
 }  // namespace webview
