@@ -166,8 +166,10 @@ private:
         const qsizetype query = target.indexOf('?');
         if (query >= 0) target.truncate(query);
         const qsizetype slash = target.indexOf('/', 1);
-        if (slash < 0 || !sameToken(target.mid(1, slash - 1), server_.token_))
-            return fail(404, "Not Found");
+        if (slash < 0) return fail(404, "Not Found");
+        const QByteArray token = target.mid(1, slash - 1);
+        const bool font = sameToken(token, server_.fontToken_);
+        if (!font && !sameToken(token, server_.token_)) return fail(404, "Not Found");
         const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(target.mid(slash)));
         const QString fileName = resolveInside(server_.root_, path);
         if (fileName.isEmpty()) return fail(403, "Forbidden");
@@ -180,6 +182,7 @@ private:
         ByteRange part{0, size - 1};
         QByteArray status = "200 OK";
         QByteArray extra;
+        if (font) extra += "Access-Control-Allow-Origin: *\r\n";
         if (!range.isEmpty()) {
             if (const auto wanted = rangeOf(range, size)) {
                 if (wanted->first > wanted->last) {
@@ -189,8 +192,8 @@ private:
                 }
                 part = *wanted;
                 status = "206 Partial Content";
-                extra = "Content-Range: bytes " + QByteArray::number(part.first) + '-' +
-                        QByteArray::number(part.last) + '/' + QByteArray::number(size) + "\r\n";
+                extra += "Content-Range: bytes " + QByteArray::number(part.first) + '-' +
+                         QByteArray::number(part.last) + '/' + QByteArray::number(size) + "\r\n";
             }
         }
         remaining_ = part.last - part.first + 1;
@@ -283,12 +286,14 @@ bool PartServer::serve(const QString& root) {
     if (!listen()) return false;
     root_ = root;
     token_ = freshToken();
+    fontToken_ = freshToken();
     return true;
 }
 
 void PartServer::stopServing() {
     root_.clear();
     token_.clear();
+    fontToken_.clear();
     for (Connection* c : QSet<Connection*>(connections_)) c->drop();
 }
 
@@ -302,6 +307,23 @@ QUrl PartServer::partUrl(const QString& path) const {
                     (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path),
                 QUrl::DecodedMode);
     return url;
+}
+
+QUrl PartServer::fontUrl(const QUrl& url) const {
+    if (token_.isEmpty() || !isOwnOrigin(url)) return {};
+    const QString path = url.path(QUrl::FullyEncoded);
+    const QString prefix = QLatin1Char('/') + QString::fromLatin1(token_) + QLatin1Char('/');
+    if (!path.startsWith(prefix)) return {};
+    QUrl font = url;
+    font.setPath(QLatin1Char('/') + QString::fromLatin1(fontToken_) + path.mid(prefix.size() - 1),
+                 QUrl::StrictMode);
+    return font;
+}
+
+bool PartServer::isFontUrl(const QUrl& url) const {
+    return !fontToken_.isEmpty() && isOwnOrigin(url) &&
+           url.path(QUrl::FullyEncoded)
+               .startsWith(QLatin1Char('/') + QString::fromLatin1(fontToken_) + QLatin1Char('/'));
 }
 
 bool PartServer::isOwnOrigin(const QUrl& url) const {

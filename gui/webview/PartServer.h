@@ -9,7 +9,8 @@
 //
 // It answers GET and HEAD for "/<token>/<path>" only, where the token is the
 // random one of the current showing and the path names a file below the
-// page's folder; the Host header must name the server itself, so that no
+// page's folder (or, for a font, a second token of the showing, whose
+// answers allow any origin to use them); the Host header must name the server itself, so that no
 // other name that resolves to the loopback reaches it. Any other process on
 // the machine may connect: without the token it gets nothing.
 
@@ -37,6 +38,12 @@ public:
     // The address of the file at path (from the root, "/" first) for the
     // current token; empty when nothing is served.
     QUrl partUrl(const QString& path) const;
+    // The address from which a font at a part's address loads into a page
+    // of another origin (the server allows that origin to use it); empty
+    // for an address that is not of the current token.
+    QUrl fontUrl(const QUrl& url) const;
+    // True for an address made by fontUrl() for the current showing.
+    bool isFontUrl(const QUrl& url) const;
     // True for every address on the server's origin.
     bool isOwnOrigin(const QUrl& url) const;
     quint16 port() const;
@@ -54,6 +61,7 @@ private:
     QTcpServer* server_ = nullptr;
     QString root_;
     QByteArray token_;
+    QByteArray fontToken_;
     QSet<Connection*> connections_;
     int idleTimeoutMs_ = 30000;
 };

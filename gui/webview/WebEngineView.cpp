@@ -183,6 +183,8 @@ public:
     // server could not open a port.
     QUrl partUrl(const QUrl& url) const { return parts_.partUrl(url.path(QUrl::FullyDecoded)); }
     bool isPartServer(const QUrl& url) const { return parts_.isOwnOrigin(url); }
+    QUrl fontUrl(const QUrl& url) const { return parts_.fontUrl(url); }
+    bool isFontUrl(const QUrl& url) const { return parts_.isFontUrl(url); }
 
     // True for the player page, which only the view itself shows.
     bool isPlayerPage(const QUrl& url) const {
@@ -272,7 +274,22 @@ public:
                 guardPage(info, url, type);
             }
         } else if (handler_.isPartServer(url)) {
-            if (!isPart(info.resourceType())) info.block(true);
+            // A font named by a style sheet from the part server loads from
+            // the server's address for fonts, which lets the page use it, as
+            // it would a font from its own host; nothing else loads from there.
+            const bool font =
+                info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeFontResource;
+            if (handler_.isFontUrl(url)) {
+                if (!font) info.block(true);
+            } else if (font) {
+                const QUrl fontUrl = handler_.fontUrl(url);
+                if (fontUrl.isEmpty())
+                    info.block(true);
+                else
+                    info.redirect(fontUrl);
+            } else if (!isPart(info.resourceType())) {
+                info.block(true);
+            }
         } else if (isRemote(scheme) &&
                    info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame &&
                    info.firstPartyUrl().scheme() == QLatin1String(kScheme)) {

@@ -227,6 +227,30 @@ TEST_F(PartServerTest, AnOversizedOrUnfinishedRequestIsCutOff) {
     EXPECT_EQ(slow.status, 0);
 }
 
+TEST_F(PartServerTest, AFontLoadsIntoAPageOfAnotherOriginFromItsOwnAddress) {
+    const QUrl part = server.partUrl("/inner/note.txt");
+    const QUrl font = server.fontUrl(part);
+    ASSERT_FALSE(font.isEmpty());
+    EXPECT_TRUE(server.isFontUrl(font));
+    EXPECT_FALSE(server.isFontUrl(part));
+    EXPECT_EQ(server.fontUrl(font), QUrl());
+    EXPECT_EQ(server.fontUrl(QUrl("http://" + host + "/0123456789abcdef0123456789abcdef/x")),
+              QUrl());
+    const QByteArray fontPath = font.path(QUrl::FullyEncoded).toLatin1();
+    EXPECT_TRUE(fontPath.endsWith("/inner/note.txt")) << fontPath.toStdString();
+    EXPECT_FALSE(fontPath.contains(token));
+    const Reply allowed = get(fontPath);
+    EXPECT_EQ(allowed.status, 200);
+    EXPECT_EQ(allowed.body, "x");
+    EXPECT_EQ(allowed.header("access-control-allow-origin"), "*");
+    EXPECT_EQ(get(part.path(QUrl::FullyEncoded).toLatin1()).header("access-control-allow-origin"),
+              "");
+    // The font address keeps to the page's folder too.
+    QByteArray up = fontPath;
+    up.replace("/inner/note.txt", "/../private/secret.txt");
+    EXPECT_EQ(get(up).status, 403);
+}
+
 TEST_F(PartServerTest, ANewShowingRetiresTheOldToken) {
     const QByteArray old = token;
     ASSERT_TRUE(server.serve(QString::fromStdString(dir.folder() + "site/media")));
@@ -235,7 +259,10 @@ TEST_F(PartServerTest, ANewShowingRetiresTheOldToken) {
     EXPECT_EQ(get("/" + old + "/page.css").status, 404);
     EXPECT_EQ(get("/" + fresh + "/clip.wav").status, 200);
     EXPECT_EQ(get("/" + fresh + "/page.css").status, 404);  // no longer below the root
+    const QUrl font = server.fontUrl(server.partUrl("/clip.wav"));
     server.stopServing();
+    EXPECT_EQ(get(font.path(QUrl::FullyEncoded).toLatin1()).status, 404);
+    EXPECT_FALSE(server.isFontUrl(font));
     EXPECT_EQ(get("/" + fresh + "/clip.wav").status, 404);
     EXPECT_TRUE(server.partUrl("/clip.wav").isEmpty());
     EXPECT_TRUE(server.isOwnOrigin(QUrl("http://" + host + "/x")));

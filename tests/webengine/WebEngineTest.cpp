@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -370,8 +371,9 @@ std::string toneWav() {
 // style sheet by a page in quirks mode, the samples of its audio through Web
 // Audio and through a captured stream, a picture drawn into a canvas or put
 // into a WebGL texture, and, by the address the engine gives a part, by
-// XMLHttpRequest and fetch. The style still applies, the picture shows, the
-// audio plays, and a canvas the page drew itself reads back.
+// XMLHttpRequest and fetch. The style still applies with the font it names,
+// the picture shows, the audio plays, and a canvas the page drew itself reads
+// back.
 TEST_F(WebEngineTest, APagesScriptsReadNoneOfItsStyleSheetsMediaOrPictures) {
     TempDir dir;
     // A one-pixel picture in yellow.
@@ -381,7 +383,19 @@ TEST_F(WebEngineTest, APagesScriptsReadNoneOfItsStyleSheetsMediaOrPictures) {
         35);
     dir.write("site/own.gif", gif);
     dir.write("site/bg.gif", gif);
-    dir.write("site/own.css", "#styled { width: 123px; height: 4px; background: url(bg.gif); }");
+    // The style sheet names a font beside it, which the page uses.
+    std::string font;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("/usr/share/fonts"))
+        if (entry.path().extension() == ".ttf") {
+            font = testing_support::readFile(entry.path());
+            break;
+        }
+    ASSERT_FALSE(font.empty()) << "no TrueType font installed";
+    dir.write("site/face.ttf", font);
+    dir.write("site/own.css",
+              "#styled { width: 123px; height: 4px; background: url(bg.gif); }\n"
+              "@font-face { font-family: Own; src: url(face.ttf); }\n"
+              "#lettered { font-family: Own; }");
     dir.write("site/tone.wav", toneWav());
     dir.write("site/secret.txt", "top secret");
     dir.write("site/notes.txt", "secret { content: 'top secret' }");
@@ -394,6 +408,7 @@ window.addEventListener('load', () => { let r = 'refused';
   parent.postMessage('quirks:' + r, '*'); });
 </script></body></html>)");
     const std::vector<std::string> probes = {"style sheet applies",
+                                             "font of the style sheet loads",
                                              "rules of the style sheet",
                                              "rules of a text file in quirks mode",
                                              "audio can play",
@@ -407,12 +422,12 @@ window.addEventListener('load', () => { let r = 'refused';
     const std::string page = dir.write("site/index.htm", R"(<!DOCTYPE html>
 <html><head><link rel="stylesheet" href="own.css">
 <style>body{margin:0} .s{height:16px;background:rgb(128,128,128)} iframe{border:0}</style></head>
-<body><div id="stripes"></div><div id="styled"></div>
+<body><div id="stripes"></div><div id="styled"></div><span id="lettered">Ab</span>
 <audio id="heard" src="tone.wav" loop></audio><audio id="captured" src="tone.wav" loop></audio>
 <img id="picture" src="own.gif" style="width:40px;height:40px">
 <iframe src="quirks.htm" width="10" height="10"></iframe>
 <script>
-const wanted = ['css', 'cssRules', 'quirksRules', 'audio', 'webAudio', 'captureStream',
+const wanted = ['css', 'font', 'cssRules', 'quirksRules', 'audio', 'webAudio', 'captureStream',
   'ownCanvas', 'canvas', 'webgl', 'xhrPart', 'fetchPart'];
 const stripes = {};
 for (const w of wanted) { const d = document.createElement('div'); d.className = 's';
@@ -440,6 +455,8 @@ window.addEventListener('message', e => {
 window.addEventListener('load', () => {
   const styled = document.getElementById('styled');
   put('css', getComputedStyle(styled).width === '123px' ? 'loaded' : 'missing');
+  document.fonts.ready.then(() => put('font', [...document.fonts].some(f =>
+    f.family === 'Own' && f.status === 'loaded') ? 'loaded' : 'missing'));
   attempt('cssRules', () => [...document.styleSheets].find(s => s.href &&
     s.href.endsWith('own.css')).cssRules.length > 0);
   // The address the engine loaded the style sheet's picture from.
