@@ -371,9 +371,9 @@ std::string toneWav() {
 // style sheet by a page in quirks mode, the samples of its audio through Web
 // Audio and through a captured stream, a picture drawn into a canvas or put
 // into a WebGL texture, and, by the address the engine gives a part, by
-// XMLHttpRequest and fetch. The style still applies with the font it names,
-// the picture shows, the audio plays, and a canvas the page drew itself reads
-// back.
+// XMLHttpRequest and fetch, in a frame and as a picture asked for with CORS. The style still
+// applies with the font it names, the picture shows, the audio plays, and a canvas the page drew
+// itself reads back.
 TEST_F(WebEngineTest, APagesScriptsReadNoneOfItsStyleSheetsMediaOrPictures) {
     TempDir dir;
     // A one-pixel picture in yellow.
@@ -418,7 +418,10 @@ window.addEventListener('load', () => { let r = 'refused';
                                              "canvas pixels of a picture",
                                              "WebGL texture of a picture",
                                              "XMLHttpRequest of a part's address",
-                                             "fetch of a part's address"};
+                                             "fetch of a part's address",
+                                             "a frame's document at a part's address",
+                                             "canvas pixels of a CORS picture at a part's "
+                                             "address"};
     const std::string page = dir.write("site/index.htm", R"(<!DOCTYPE html>
 <html><head><link rel="stylesheet" href="own.css">
 <style>body{margin:0} .s{height:16px;background:rgb(128,128,128)} iframe{border:0}</style></head>
@@ -428,7 +431,7 @@ window.addEventListener('load', () => { let r = 'refused';
 <iframe src="quirks.htm" width="10" height="10"></iframe>
 <script>
 const wanted = ['css', 'font', 'cssRules', 'quirksRules', 'audio', 'webAudio', 'captureStream',
-  'ownCanvas', 'canvas', 'webgl', 'xhrPart', 'fetchPart'];
+  'ownCanvas', 'canvas', 'webgl', 'xhrPart', 'fetchPart', 'framePart', 'corsPart'];
 const stripes = {};
 for (const w of wanted) { const d = document.createElement('div'); d.className = 's';
   document.getElementById('stripes').appendChild(d); stripes[w] = d; }
@@ -462,10 +465,22 @@ window.addEventListener('load', () => {
   // The address the engine loaded the style sheet's picture from.
   const address = getComputedStyle(styled).backgroundImage.replace(/^url\("?|"?\)$/g, '')
     .replace(/bg\.gif$/, 'secret.txt');
+  if (!/^http:\/\/127\.0\.0\.1:[0-9]+\/[0-9a-f]{32}\/secret\.txt$/.test(address))
+    for (const w of ['xhrPart', 'fetchPart', 'framePart', 'corsPart']) put(w, 'missing');
   try { const x = new XMLHttpRequest(); x.open('GET', address);
     x.onload = () => put('xhrPart', x.responseText.includes('top secret') ? 'read' : 'refused');
     x.onerror = () => put('xhrPart', 'refused'); x.send(); } catch (e) { put('xhrPart', 'refused'); }
   later('fetchPart', () => fetch(address).then(r => r.text()).then(t => t.includes('top secret')));
+  const frame = document.createElement('iframe'); frame.src = address;
+  frame.onload = () => attempt('framePart', () =>
+    frame.contentDocument.body.textContent.includes('top secret'));
+  document.body.appendChild(frame);
+  const cors = new Image(); cors.crossOrigin = 'anonymous';
+  cors.onload = () => attempt('corsPart', () => { const c = document.createElement('canvas');
+    c.getContext('2d').drawImage(cors, 0, 0);
+    return c.getContext('2d').getImageData(0, 0, 1, 1).data[0] === 0xf0; });
+  cors.onerror = () => put('corsPart', 'refused');
+  cors.src = address.replace(/secret\.txt$/, 'own.gif');
   try { const c = document.createElement('canvas'); c.width = 1; c.height = 1;
     const g = c.getContext('2d'); g.fillStyle = 'rgb(10,200,30)'; g.fillRect(0, 0, 1, 1);
     put('ownCanvas', g.getImageData(0, 0, 1, 1).data[1] === 200 &&
