@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -25,12 +24,6 @@ constexpr int kMaxConnections = 64;
 // kMaxQueued bytes wait to be sent.
 constexpr qint64 kChunk = 64 * 1024;
 constexpr qint64 kMaxQueued = 256 * 1024;
-
-QByteArray freshToken() {
-    const quint64 bits[2] = {QRandomGenerator::system()->generate64(),
-                             QRandomGenerator::system()->generate64()};
-    return QByteArray(reinterpret_cast<const char*>(bits), sizeof bits).toHex();
-}
 
 // Compares in time that does not depend on where the two differ.
 bool sameToken(const QByteArray& a, const QByteArray& b) {
@@ -95,15 +88,17 @@ public:
         idle_.setSingleShot(true);
         idle_.setInterval(server.idleTimeoutMs_);
         connect(&idle_, &QTimer::timeout, this, [this] { drop(); });
-        connect(socket_, &QTcpSocket::readyRead, this, [this] { read(); });
+        connect(socket_, &QTcpSocket::readyRead, this, [this] { guarded([this] { read(); }); });
         connect(socket_, &QTcpSocket::bytesWritten, this, [this] {
             idle_.start();
-            pump();
+            guarded([this] { pump(); });
         });
         connect(socket_, &QTcpSocket::disconnected, this, [this] { drop(); });
         server_.connections_.insert(this);
+        // The whole head of the request must come within the idle time;
+        // after that, the answer must keep going out.
         idle_.start();
-        read();
+        guarded([this] { read(); });
     }
     ~Connection() override { server_.connections_.remove(this); }
 
@@ -117,12 +112,21 @@ public:
     }
 
 private:
+    // No error leaves a handler: the connection goes instead.
+    template <typename Action>
+    void guarded(const Action& action) {
+        try {
+            action();
+        } catch (...) {
+            drop();
+        }
+    }
+
     void read() {
         if (answered_) {
             socket_->readAll();
             return;
         }
-        idle_.start();
         head_ += socket_->read(kMaxHead + 4 - head_.size());
         const qsizetype end = head_.indexOf("\r\n\r\n");
         if (end < 0) {
@@ -285,8 +289,8 @@ bool PartServer::serve(const QString& root) {
     stopServing();
     if (!listen()) return false;
     root_ = root;
-    token_ = freshToken();
-    fontToken_ = freshToken();
+    token_ = randomToken();
+    fontToken_ = randomToken();
     return true;
 }
 

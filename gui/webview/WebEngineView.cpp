@@ -38,7 +38,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -116,11 +115,7 @@ QByteArray playerPage() {
 
 // A random host name: the letter, then 32 hexadecimal digits.
 QString freshHost(char letter) {
-    const quint64 token[2] = {QRandomGenerator::system()->generate64(),
-                              QRandomGenerator::system()->generate64()};
-    return QLatin1Char(letter) +
-           QString::fromLatin1(
-               QByteArray(reinterpret_cast<const char*>(token), sizeof token).toHex());
+    return QLatin1Char(letter) + QString::fromLatin1(webview::randomToken());
 }
 
 QUrl schemeUrl(const QString& host, const QString& path) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QRandomGenerator>
 
 namespace webview {
 
@@ -21,6 +22,12 @@ QString resolveInside(const QString& root, const QString& requestPath) {
     const QString real = info.exists() ? info.canonicalFilePath() : candidate;
     if (!real.startsWith(canonicalRoot + '/')) return {};
     return real;
+}
+
+QByteArray randomToken() {
+    const quint64 bits[2] = {QRandomGenerator::system()->generate64(),
+                             QRandomGenerator::system()->generate64()};
+    return QByteArray(reinterpret_cast<const char*>(bits), sizeof bits).toHex();
 }
 
 QByteArray mimeTypeOf(const QString& fileName) {

@@ -182,9 +182,10 @@ TEST_F(PartServerTest, ServesRangesForMediaAndHeadsWithoutBodies) {
         EXPECT_EQ(reply.status, c.status) << c.range.toStdString();
         EXPECT_EQ(reply.body, c.body) << c.range.toStdString();
         EXPECT_EQ(reply.header("content-range"), c.contentRange) << c.range.toStdString();
-        if (c.status != 416)
+        if (c.status != 416) {
             EXPECT_EQ(reply.header("content-length"), std::to_string(c.body.size()))
                 << c.range.toStdString();
+        }
     }
     EXPECT_EQ(get(clip).header("accept-ranges"), "bytes");
 
@@ -225,6 +226,20 @@ TEST_F(PartServerTest, AnOversizedOrUnfinishedRequestIsCutOff) {
     const Reply slow = exchange(server.port(), "GET /", 5000);
     EXPECT_TRUE(slow.closed);
     EXPECT_EQ(slow.status, 0);
+    // Nor does one that sends its head a byte at a time stay for long.
+    QTcpSocket trickle;
+    trickle.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(trickle.waitForConnected(5000));
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray head = "GET /" + token + "/page.css HTTP/1.1\r\nX-Slow: ";
+    for (int i = 0; trickle.state() == QAbstractSocket::ConnectedState && timer.elapsed() < 5000;
+         ++i) {
+        trickle.write(head.mid(i, 1) + (i >= head.size() ? "a" : ""));
+        QTest::qWait(50);
+    }
+    EXPECT_NE(trickle.state(), QAbstractSocket::ConnectedState);
+    EXPECT_LT(timer.elapsed(), 2000);
 }
 
 TEST_F(PartServerTest, AFontLoadsIntoAPageOfAnotherOriginFromItsOwnAddress) {
