@@ -8,11 +8,11 @@
 // sheet stay closed, media plays but gives no samples.
 //
 // It answers GET and HEAD for "/<token>/<path>" only, where the token is the
-// random one of the current showing and the path names a file below the
-// page's folder (or, for a font, a second token of the showing, whose
-// answers allow any origin to use them); the Host header must name the server itself, so that no
-// other name that resolves to the loopback reaches it. Any other process on
-// the machine may connect: without the token it gets nothing.
+// random one of the current showing (or, for a font, a second token of the
+// showing, whose answers allow any origin to use them) and the path names a
+// file below the page's folder; the Host header must name the server itself,
+// so that no other name that resolves to the loopback reaches it. Any other
+// process on the machine may connect: without the token it gets nothing.
 
 #include <QObject>
 #include <QSet>
