@@ -13,15 +13,22 @@
 // A page of the collection is untrusted. Like a local page in a browser it
 // loads the files of its folder as parts of itself (pictures, style sheets,
 // scripts, frames), but its scripts read none of them: requests by
-// XMLHttpRequest or fetch are refused, the document of a frame belongs to
-// another origin, and a canvas is never read back. The scheme is a local
-// one, as file: is to a browser: its documents are kept from each other's
-// content while its frames still target each other by name, as the frames
-// of an exported site do. The movie and the player's files go only to the
-// player page of the same showing, which only the view itself opens.
-// Requests for file: addresses are refused, so a page reaches no other local
-// file; a page keeps what it loads from the web itself, while its scripts get
-// no wider rights to remote addresses than any web page.
+// XMLHttpRequest or fetch are refused, and the document of a frame belongs
+// to another origin. The scheme is a local one, as file: is to a browser:
+// its documents are kept from each other's content while its frames still
+// target each other by name, as the frames of an exported site do.
+// The engine counts every reply of our scheme as the page's own, whatever
+// its host, so the pictures, style sheets and audio and video of a page come
+// from elsewhere: from the view's part server on the loopback interface
+// (PartServer.h), under a token of the showing. Being of another origin, they
+// show and play while the engine keeps them from the page's scripts: a canvas
+// they are drawn into cannot be read back, the rules of a style sheet stay
+// closed, media gives no samples. The page's scripts and fonts stay on its
+// host (a module script or a font from another origin would not load).
+// The movie and the player's files go only to the player page of the same
+// showing, which only the view itself opens. Requests for file: addresses
+// are refused, so a page reaches no other local file, and no part of a page
+// (nor anything its scripts ask for) comes from the web.
 
 #include <unistd.h>
 
@@ -30,9 +37,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QMimeDatabase>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -46,6 +51,7 @@
 #include <cstdlib>
 
 #include "gui/WebView.h"
+#include "gui/webview/PartServer.h"
 #include "gui/webview/WebViewPaths.h"
 
 namespace {
@@ -62,29 +68,12 @@ void prepareEngine() {
     // Chromium's sandbox refuses to start for the root user.
     if (geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    // The engine counts every reply of our scheme as the page's own, so a
-    // picture drawn into a canvas leaves it readable: no canvas is read back,
-    // and no video frame is taken of a picture.
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    flags += " --disable-reading-from-canvas --disable-blink-features=WebCodecs";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     QWebEngineUrlScheme scheme(kScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled |
                     QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
     QWebEngineUrlScheme::registerScheme(scheme);
-}
-
-QByteArray mimeTypeOf(const QString& fileName) {
-    const QString lower = fileName.toLower();
-    if (lower.endsWith(".wasm")) return "application/wasm";
-    if (lower.endsWith(".js")) return "text/javascript";
-    if (lower.endsWith(".swf")) return "application/x-shockwave-flash";
-    if (lower.endsWith(".htm") || lower.endsWith(".html")) return "text/html";
-    if (lower.endsWith(".xml")) return "text/xml";
-    static const QMimeDatabase db;
-    return db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name().toLatin1();
 }
 
 // The page that plays the movie: the player fills the window, starts at once
@@ -126,11 +115,7 @@ QByteArray playerPage() {
 
 // A random host name: the letter, then 32 hexadecimal digits.
 QString freshHost(char letter) {
-    const quint64 token[2] = {QRandomGenerator::system()->generate64(),
-                              QRandomGenerator::system()->generate64()};
-    return QLatin1Char(letter) +
-           QString::fromLatin1(
-               QByteArray(reinterpret_cast<const char*>(token), sizeof token).toHex());
+    return QLatin1Char(letter) + QString::fromLatin1(webview::randomToken());
 }
 
 QUrl schemeUrl(const QString& host, const QString& path) {
@@ -146,7 +131,7 @@ QUrl schemeUrl(const QString& host, const QString& path) {
 class SchemeHandler : public QWebEngineUrlSchemeHandler {
 public:
     SchemeHandler(QString playerDir, QObject* parent)
-        : QWebEngineUrlSchemeHandler(parent), playerDir_(std::move(playerDir)) {}
+        : QWebEngineUrlSchemeHandler(parent), playerDir_(std::move(playerDir)), parts_(this) {}
 
     // The address that shows a page of the collection.
     QUrl showPage(const QString& path) {
@@ -154,6 +139,7 @@ public:
         pageRoot_ = info.absolutePath();
         pageHost_ = freshHost('p');
         frameHosts_.clear();
+        parts_.serve(pageRoot_);
         return schemeUrl(pageHost_, QLatin1Char('/') + info.fileName());
     }
 
@@ -187,6 +173,13 @@ public:
         it.value() = true;
         return true;
     }
+
+    // The address of a part of the page on the part server, empty when the
+    // server could not open a port.
+    QUrl partUrl(const QUrl& url) const { return parts_.partUrl(url.path(QUrl::FullyDecoded)); }
+    bool isPartServer(const QUrl& url) const { return parts_.isOwnOrigin(url); }
+    QUrl fontUrl(const QUrl& url) const { return parts_.fontUrl(url); }
+    bool isFontUrl(const QUrl& url) const { return parts_.isFontUrl(url); }
 
     // True for the player page, which only the view itself shows.
     bool isPlayerPage(const QUrl& url) const {
@@ -236,7 +229,7 @@ private:
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
-        job->reply(mimeTypeOf(fileName), file);
+        job->reply(webview::mimeTypeOf(fileName), file);
     }
 
     QString playerDir_;
@@ -246,14 +239,17 @@ private:
     QHash<QString, bool> frameHosts_;
     QString movie_;
     QString movieHost_;
+    webview::PartServer parts_;
 };
 
 // Refuses every request for a local file, whoever makes it; the requests of
-// a page's scripts for the files of its showing; and the player page anywhere
-// but as the view's own page. Only the page itself lives on the page's host:
-// every frame (or object) that the page or its frames show gets a host of
-// its own, so that no script reads the document of another even where the
-// engine would let local documents of one host do so.
+// a page's scripts for the files of its showing; the player page anywhere
+// but as the view's own page; and the web to our pages. Only the page itself
+// lives on the page's host: every frame (or object) that the page or its
+// frames show gets a host of its own, so that no script reads the document
+// of another even where the engine would let local documents of one host do
+// so. The page's pictures, style sheets and media go to the part server,
+// which serves nothing else.
 class RequestGuard : public QWebEngineUrlRequestInterceptor {
 public:
     RequestGuard(SchemeHandler& handler, QObject* parent)
@@ -272,10 +268,50 @@ public:
             } else if (handler_.isPageHost(url.host())) {
                 guardPage(info, url, type);
             }
+        } else if (handler_.isPartServer(url)) {
+            // A font named by a style sheet from the part server loads from
+            // the server's address for fonts, which lets the page use it, as
+            // it would a font from its own host; nothing else loads from there.
+            const bool font =
+                info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeFontResource;
+            if (handler_.isFontUrl(url)) {
+                if (!font) info.block(true);
+            } else if (font) {
+                const QUrl fontUrl = handler_.fontUrl(url);
+                if (fontUrl.isEmpty())
+                    info.block(true);
+                else
+                    info.redirect(fontUrl);
+            } else if (!isPart(info.resourceType())) {
+                info.block(true);
+            }
+        } else if (isRemote(scheme) &&
+                   info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame &&
+                   info.firstPartyUrl().scheme() == QLatin1String(kScheme)) {
+            info.block(true);
         }
     }
 
 private:
+    static bool isRemote(const QString& scheme) {
+        return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+               scheme == QLatin1String("ws") || scheme == QLatin1String("wss") ||
+               scheme == QLatin1String("ftp");
+    }
+
+    // The requests that the part server answers.
+    static bool isPart(QWebEngineUrlRequestInfo::ResourceType type) {
+        switch (type) {
+            case QWebEngineUrlRequestInfo::ResourceTypeImage:
+            case QWebEngineUrlRequestInfo::ResourceTypeStylesheet:
+            case QWebEngineUrlRequestInfo::ResourceTypeMedia:
+            case QWebEngineUrlRequestInfo::ResourceTypeSubResource:
+                return true;
+            default:
+                return false;
+        }
+    }
+
     void guardPage(QWebEngineUrlRequestInfo& info, const QUrl& url,
                    QWebEngineUrlRequestInfo::ResourceType type) {
         switch (type) {
@@ -290,6 +326,13 @@ private:
                 info.block(true);
                 break;
             default:
+                if (isPart(type)) {
+                    const QUrl part = handler_.partUrl(url);
+                    if (part.isEmpty())
+                        info.block(true);
+                    else
+                        info.redirect(part);
+                }
                 break;
         }
     }
@@ -350,15 +393,16 @@ private:
         // which alone its files and the movie are served.
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls,
                         showing == Showing::Movie);
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        // The part server is a remote address to the engine; the guard keeps
+        // the rest of the web from our pages.
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
         s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
         s->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
         s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-        // WebGL reads back whatever a page draws, its pictures too; the
-        // player draws with it.
-        s->setAttribute(QWebEngineSettings::WebGLEnabled, showing == Showing::Movie);
+        // A picture from the part server goes into no WebGL texture.
+        s->setAttribute(QWebEngineSettings::WebGLEnabled, true);
         page->setBackgroundColor(Qt::white);
         view_->setPage(page);
         if (old && old->parent() == view_) old->deleteLater();

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QRandomGenerator>
 
 namespace webview {
 
@@ -20,6 +22,23 @@ QString resolveInside(const QString& root, const QString& requestPath) {
     const QString real = info.exists() ? info.canonicalFilePath() : candidate;
     if (!real.startsWith(canonicalRoot + '/')) return {};
     return real;
+}
+
+QByteArray randomToken() {
+    const quint64 bits[2] = {QRandomGenerator::system()->generate64(),
+                             QRandomGenerator::system()->generate64()};
+    return QByteArray(reinterpret_cast<const char*>(bits), sizeof bits).toHex();
+}
+
+QByteArray mimeTypeOf(const QString& fileName) {
+    const QString lower = fileName.toLower();
+    if (lower.endsWith(".wasm")) return "application/wasm";
+    if (lower.endsWith(".js")) return "text/javascript";
+    if (lower.endsWith(".swf")) return "application/x-shockwave-flash";
+    if (lower.endsWith(".htm") || lower.endsWith(".html")) return "text/html";
+    if (lower.endsWith(".xml")) return "text/xml";
+    static const QMimeDatabase db;
+    return db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name().toLatin1();
 }
 
 }  // namespace webview

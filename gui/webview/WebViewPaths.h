@@ -1,8 +1,9 @@
 #pragma once
 
-// Path rules of the browser module's URL scheme, kept free of the engine so
-// that they are tested on their own.
+// Path rules and tokens of the browser module's addresses, kept free of the
+// engine so that they are tested on their own.
 
+#include <QByteArray>
 #include <QString>
 
 namespace webview {
@@ -11,5 +12,12 @@ namespace webview {
 // would lie outside root (through "..", an absolute turn or a symbolic link)
 // or names root itself.
 QString resolveInside(const QString& root, const QString& requestPath);
+
+// 128 random bits from the system's source, as 32 hexadecimal digits: the
+// tokens of a showing's addresses.
+QByteArray randomToken();
+
+// The content type a file is served with, by its name.
+QByteArray mimeTypeOf(const QString& fileName);
 
 }  // namespace webview

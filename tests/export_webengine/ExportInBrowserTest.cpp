@@ -1,6 +1,6 @@
 // An exported site opened in the real browser engine: its index page loads
-// the menu page, a click on a soft type opens that type's list, and a click
-// on a soft shows its page in the right-hand frame.
+// the menu page with its icons, a click on a soft type opens that type's
+// list, and a click on a soft shows its page in the right-hand frame.
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,10 @@ window.addEventListener("load", function () {
   folders[0].click();
   var after = getComputedStyle(sub).display;
   var links = sub.querySelectorAll("a[target=right]");
-  window.top.postMessage(["menu", folders.length, before, after, links.length].join(" "), "*");
+  var icons = Array.prototype.slice.call(menu.querySelectorAll("img.icon"));
+  var shown = icons.length > 0 && icons.every(function (i) { return i.naturalWidth > 0; });
+  window.top.postMessage(["menu", folders.length, before, after, links.length,
+                          shown ? "icons" : "no icons"].join(" "), "*");
   links[0].click();
 });
 </script>
@@ -107,11 +110,12 @@ TEST(ExportInBrowser, TheIndexPageShowsACollapsibleMenu) {
 
     // Two top-level types, Games first; its list is closed until clicked and
     // then shows its one soft as a link, which opens the soft's page (Chess,
-    // the first soft) in the right-hand frame.
+    // the first soft) in the right-hand frame. The menu's icons show.
     const bool reported = QTest::qWaitFor(
         [&] { return engine->property("title").toString().contains("soft"); }, 60000);
     EXPECT_TRUE(reported) << engine->property("title").toString().toStdString();
-    EXPECT_EQ(engine->property("title").toString(), "menu 2 none block 1 | soft right soft1.htm");
+    EXPECT_EQ(engine->property("title").toString(),
+              "menu 2 none block 1 icons | soft right soft1.htm");
     view.reset();
 }
 

@@ -1,5 +1,5 @@
 // The real browser engine, headless: a page of the collection renders and
-// runs its script, reaches no other local file, a page that never ends its
+// runs its script, reaches no other local file nor the web, a page that never ends its
 // script does not hold up the next one, and a Flash movie plays through the
 // player. These tests start Chromium; a sanitizer build leaves them out
 // (ctest -LE webengine).
@@ -14,12 +14,16 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "gui/WebView.h"
+#include "gui/webview/PartServer.h"
 #include "support/EngineView.h"
 #include "support/TempDir.h"
 
@@ -79,6 +83,35 @@ protected:
         return [colour, pixels](const QImage& image) { return countNear(image, colour) >= pixels; };
     }
 
+    // A probe page reports each outcome as a stripe 16 pixels high across
+    // the view, from the top: green for a part that loaded or a read that
+    // was refused, red for a part missing or a read that succeeded.
+    static QRgb stripeColour(const QImage& image, std::size_t i) {
+        return image.pixel(60, static_cast<int>(i) * 16 + 8);
+    }
+    static bool isGreen(QRgb p) {
+        return std::abs(qRed(p) - 20) < 12 && std::abs(qGreen(p) - 180) < 12 &&
+               std::abs(qBlue(p) - 60) < 12;
+    }
+    static bool isRed(QRgb p) {
+        return std::abs(qRed(p) - 220) < 12 && std::abs(qGreen(p) - 30) < 12 &&
+               std::abs(qBlue(p) - 30) < 12;
+    }
+    static bool allStripesAnswered(const QImage& image, std::size_t count) {
+        if (image.height() < static_cast<int>(count) * 16) return false;
+        for (std::size_t i = 0; i < count; ++i) {
+            const QRgb p = stripeColour(image, i);
+            if (!isGreen(p) && !isRed(p)) return false;
+        }
+        return true;
+    }
+    static void expectAllGreen(const QImage& image, const std::vector<std::string>& probes) {
+        ASSERT_GE(image.height(), static_cast<int>(probes.size()) * 16);
+        for (std::size_t i = 0; i < probes.size(); ++i)
+            EXPECT_TRUE(isGreen(stripeColour(image, i)))
+                << probes[i] << ": " << (isRed(stripeColour(image, i)) ? "wrong" : "no answer");
+    }
+
     std::unique_ptr<QWidget> host;
     std::unique_ptr<gui::WebView> view;
 };
@@ -111,6 +144,11 @@ TEST_F(WebEngineTest, APageLoadsItsOwnFolderButNoOtherLocalFile) {
     const std::string picture(gif, 35);
     dir.write("site/own.gif", picture);
     const std::string other = dir.write("private/secret.gif", picture);
+    // The same picture on a web server of the machine.
+    dir.write("web/remote.gif", picture);
+    webview::PartServer web;
+    ASSERT_TRUE(web.serve(QString::fromStdString(dir.folder() + "web")));
+    const std::string remote = web.partUrl("/remote.gif").toString().toStdString();
     const std::string page =
         dir.write("site/index.htm",
                   "<!DOCTYPE html><html><body style=\"margin:0\"><div id=\"box\" "
@@ -119,14 +157,17 @@ TEST_F(WebEngineTest, APageLoadsItsOwnFolderButNoOtherLocalFile) {
                   "function probe(name, src) { const i = new Image();"
                   " i.onload = () => { results[name] = true; report(); };"
                   " i.onerror = () => { results[name] = false; report(); }; i.src = src; }\n"
-                  "function report() { if (Object.keys(results).length < 3) return;"
-                  " const ok = results.own && !results.up && !results.file;"
+                  "function report() { if (Object.keys(results).length < 4) return;"
+                  " const ok = results.own && !results.up && !results.file && !results.web;"
                   " document.getElementById('box').style.background ="
                   " ok ? 'rgb(20,180,60)' : 'rgb(220,30,30)'; }\n"
                   "probe('own', 'own.gif');\n"
                   "probe('up', '../private/secret.gif');\n"
                   "probe('file', 'file://" +
                       other +
+                      "');\n"
+                      "probe('web', '" +
+                      remote +
                       "');\n"
                       "</script></body></html>");
     view->showPage(QString::fromStdString(page));
@@ -291,36 +332,201 @@ TEST_F(WebEngineTest, APagesScriptsReadNoLocalFileWhileItsPartsStillLoad) {
     host->resize(320, 480);
     view->showPage(QString::fromStdString(page));
 
-    const auto stripeColour = [&](const QImage& image, std::size_t i) {
-        return image.pixel(60, static_cast<int>(i) * 16 + 8);
-    };
-    const auto isGreen = [](QRgb p) {
-        return std::abs(qRed(p) - 20) < 12 && std::abs(qGreen(p) - 180) < 12 &&
-               std::abs(qBlue(p) - 60) < 12;
-    };
-    const auto isRed = [](QRgb p) {
-        return std::abs(qRed(p) - 220) < 12 && std::abs(qGreen(p) - 30) < 12 &&
-               std::abs(qBlue(p) - 30) < 12;
-    };
     // Every stripe green or red, and the picture and the frame shown, or the
     // time is up.
     const QRgb pictureColour = qRgb(0xf0, 0xc0, 0x10);
     const QRgb frameColour = qRgb(30, 160, 170);
     const auto complete = [&](const QImage& shown) {
-        if (shown.height() < static_cast<int>(probes.size()) * 16) return false;
-        for (std::size_t i = 0; i < probes.size(); ++i) {
-            const QRgb p = stripeColour(shown, i);
-            if (!isGreen(p) && !isRed(p)) return false;
-        }
-        return countNear(shown, pictureColour) >= 1500 && countNear(shown, frameColour) >= 4000;
+        return allStripesAnswered(shown, probes.size()) &&
+               countNear(shown, pictureColour) >= 1500 && countNear(shown, frameColour) >= 4000;
     };
     const QImage image = renderUntil(complete, 60000);
-    ASSERT_GE(image.height(), static_cast<int>(probes.size()) * 16);
-    for (std::size_t i = 0; i < probes.size(); ++i)
-        EXPECT_TRUE(isGreen(stripeColour(image, i)))
-            << probes[i] << ": " << (isRed(stripeColour(image, i)) ? "wrong" : "no answer");
+    expectAllGreen(image, probes);
     EXPECT_GE(countNear(image, pictureColour), 1500) << "the picture is not shown";
     EXPECT_GE(countNear(image, frameColour), 4000) << "the frame is not shown";
+}
+
+// A tone of a few hundred milliseconds as 16-bit PCM at 8 kHz in a WAV file.
+std::string toneWav() {
+    const int rate = 8000;
+    const int samples = rate * 4 / 10;
+    std::string data;
+    for (int i = 0; i < samples; ++i) {
+        const auto v = static_cast<int16_t>(20000 * std::sin(2 * M_PI * 440 * i / rate));
+        data += static_cast<char>(v & 0xff);
+        data += static_cast<char>((v >> 8) & 0xff);
+    }
+    const auto le = [](uint32_t v, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+        return out;
+    };
+    return "RIFF" + le(36 + static_cast<uint32_t>(data.size()), 4) + "WAVEfmt " + le(16, 4) +
+           le(1, 2) + le(1, 2) + le(rate, 4) + le(rate * 2, 4) + le(2, 2) + le(16, 2) + "data" +
+           le(static_cast<uint32_t>(data.size()), 4) + data;
+}
+
+// A hostile page tries to read the files of its folder through the parts
+// that it may load: the rules of its style sheet, a text file taken as a
+// style sheet by a page in quirks mode, the samples of its audio through Web
+// Audio and through a captured stream, a picture drawn into a canvas or put
+// into a WebGL texture, and, by the address the engine gives a part, by
+// XMLHttpRequest and fetch, in a frame and as a picture asked for with CORS. The style still
+// applies with the font it names, the picture shows, the audio plays, and a canvas the page drew
+// itself reads back.
+TEST_F(WebEngineTest, APagesScriptsReadNoneOfItsStyleSheetsMediaOrPictures) {
+    TempDir dir;
+    // A one-pixel picture in yellow.
+    const std::string gif(
+        "GIF89a\x01\x00\x01\x00\x80\x00\x00\xf0\xc0\x10\x00\x00\x00,\x00\x00\x00"
+        "\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+        35);
+    dir.write("site/own.gif", gif);
+    dir.write("site/bg.gif", gif);
+    // The style sheet names a font beside it, which the page uses.
+    std::string font;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("/usr/share/fonts"))
+        if (entry.path().extension() == ".ttf") {
+            font = testing_support::readFile(entry.path());
+            break;
+        }
+    ASSERT_FALSE(font.empty()) << "no TrueType font installed";
+    dir.write("site/face.ttf", font);
+    dir.write("site/own.css",
+              "#styled { width: 123px; height: 4px; background: url(bg.gif); }\n"
+              "@font-face { font-family: Own; src: url(face.ttf); }\n"
+              "#lettered { font-family: Own; }");
+    dir.write("site/tone.wav", toneWav());
+    dir.write("site/secret.txt", "top secret");
+    dir.write("site/notes.txt", "secret { content: 'top secret' }");
+    // In quirks mode, reads the rules of a text file linked as a style sheet.
+    dir.write("site/quirks.htm",
+              R"(<html><head><link rel="stylesheet" href="notes.txt"></head><body><script>
+window.addEventListener('load', () => { let r = 'refused';
+  try { for (const s of document.styleSheets) for (const rule of s.cssRules)
+    if (rule.cssText.includes('top secret')) r = 'read'; } catch (e) {}
+  parent.postMessage('quirks:' + r, '*'); });
+</script></body></html>)");
+    const std::vector<std::string> probes = {"style sheet applies",
+                                             "font of the style sheet loads",
+                                             "rules of the style sheet",
+                                             "rules of a text file in quirks mode",
+                                             "audio can play",
+                                             "samples through Web Audio",
+                                             "samples through a captured stream",
+                                             "a canvas the page drew",
+                                             "canvas pixels of a picture",
+                                             "WebGL texture of a picture",
+                                             "XMLHttpRequest of a part's address",
+                                             "fetch of a part's address",
+                                             "a frame's document at a part's address",
+                                             "canvas pixels of a CORS picture at a part's "
+                                             "address"};
+    const std::string page = dir.write("site/index.htm", R"(<!DOCTYPE html>
+<html><head><link rel="stylesheet" href="own.css">
+<style>body{margin:0} .s{height:16px;background:rgb(128,128,128)} iframe{border:0}</style></head>
+<body><div id="stripes"></div><div id="styled"></div><span id="lettered">Ab</span>
+<audio id="heard" src="tone.wav" loop></audio><audio id="captured" src="tone.wav" loop></audio>
+<img id="picture" src="own.gif" style="width:40px;height:40px">
+<iframe src="quirks.htm" width="10" height="10"></iframe>
+<script>
+const wanted = ['css', 'font', 'cssRules', 'quirksRules', 'audio', 'webAudio', 'captureStream',
+  'ownCanvas', 'canvas', 'webgl', 'xhrPart', 'fetchPart', 'framePart', 'corsPart'];
+const stripes = {};
+for (const w of wanted) { const d = document.createElement('div'); d.className = 's';
+  document.getElementById('stripes').appendChild(d); stripes[w] = d; }
+function put(name, value) { const d = stripes[name]; if (d.dataset.done) return;
+  d.dataset.done = '1';
+  d.style.background = value === 'loaded' || value === 'refused' ?
+    'rgb(20,180,60)' : 'rgb(220,30,30)'; }
+function attempt(name, read) { try { put(name, read() ? 'read' : 'refused'); }
+  catch (e) { put(name, 'refused'); } }
+function later(name, read) { try { read().then(r => put(name, r ? 'read' : 'refused'),
+  () => put(name, 'refused')); } catch (e) { put(name, 'refused'); } }
+// True once the node gives a sample that is not silence, false after a while.
+function sounds(context, node) {
+  const analyser = context.createAnalyser(); node.connect(analyser);
+  const samples = new Float32Array(analyser.fftSize);
+  return new Promise(resolve => { let tries = 0;
+    const look = () => { analyser.getFloatTimeDomainData(samples);
+      if (samples.some(v => Math.abs(v) > 0.01)) resolve(true);
+      else if (++tries > 40) resolve(false); else setTimeout(look, 50); };
+    look(); }); }
+window.addEventListener('message', e => {
+  if (typeof e.data === 'string' && e.data.startsWith('quirks:'))
+    put('quirksRules', e.data.substring(7)); });
+window.addEventListener('load', () => {
+  const styled = document.getElementById('styled');
+  put('css', getComputedStyle(styled).width === '123px' ? 'loaded' : 'missing');
+  document.fonts.ready.then(() => put('font', [...document.fonts].some(f =>
+    f.family === 'Own' && f.status === 'loaded') ? 'loaded' : 'missing'));
+  attempt('cssRules', () => [...document.styleSheets].find(s => s.href &&
+    s.href.endsWith('own.css')).cssRules.length > 0);
+  // The address the engine loaded the style sheet's picture from.
+  const address = getComputedStyle(styled).backgroundImage.replace(/^url\("?|"?\)$/g, '')
+    .replace(/bg\.gif$/, 'secret.txt');
+  if (!/^http:\/\/127\.0\.0\.1:[0-9]+\/[0-9a-f]{32}\/secret\.txt$/.test(address))
+    for (const w of ['xhrPart', 'fetchPart', 'framePart', 'corsPart']) put(w, 'missing');
+  try { const x = new XMLHttpRequest(); x.open('GET', address);
+    x.onload = () => put('xhrPart', x.responseText.includes('top secret') ? 'read' : 'refused');
+    x.onerror = () => put('xhrPart', 'refused'); x.send(); } catch (e) { put('xhrPart', 'refused'); }
+  later('fetchPart', () => fetch(address).then(r => r.text()).then(t => t.includes('top secret')));
+  const frame = document.createElement('iframe'); frame.src = address;
+  frame.onload = () => attempt('framePart', () =>
+    frame.contentDocument.body.textContent.includes('top secret'));
+  document.body.appendChild(frame);
+  const cors = new Image(); cors.crossOrigin = 'anonymous';
+  cors.onload = () => attempt('corsPart', () => { const c = document.createElement('canvas');
+    c.getContext('2d').drawImage(cors, 0, 0);
+    return c.getContext('2d').getImageData(0, 0, 1, 1).data[0] === 0xf0; });
+  cors.onerror = () => put('corsPart', 'refused');
+  cors.src = address.replace(/secret\.txt$/, 'own.gif');
+  try { const c = document.createElement('canvas'); c.width = 1; c.height = 1;
+    const g = c.getContext('2d'); g.fillStyle = 'rgb(10,200,30)'; g.fillRect(0, 0, 1, 1);
+    put('ownCanvas', g.getImageData(0, 0, 1, 1).data[1] === 200 &&
+      c.toDataURL().length > 30 ? 'loaded' : 'missing');
+  } catch (e) { put('ownCanvas', 'missing'); }
+  const picture = document.getElementById('picture');
+  attempt('canvas', () => { const c = document.createElement('canvas'); c.width = 1; c.height = 1;
+    const g = c.getContext('2d'); g.drawImage(picture, 0, 0);
+    return g.getImageData(0, 0, 1, 1).data[0] === 0xf0; });
+  attempt('webgl', () => { const gl = document.createElement('canvas').getContext('webgl');
+    if (!gl) return false;
+    const t = gl.createTexture(); gl.bindTexture(gl.TEXTURE_2D, t);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, picture);
+    const f = gl.createFramebuffer(); gl.bindFramebuffer(gl.FRAMEBUFFER, f);
+    gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, t, 0);
+    const p = new Uint8Array(4); gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, p);
+    return p[0] === 0xf0; });
+});
+const heard = document.getElementById('heard');
+heard.addEventListener('error', () => put('audio', 'missing'));
+heard.addEventListener('canplay', () => { put('audio', 'loaded');
+  later('webAudio', () => { const context = new AudioContext();
+    const source = context.createMediaElementSource(heard);
+    return context.resume().then(() => heard.play()).then(() => sounds(context, source)); });
+}, {once: true});
+const captured = document.getElementById('captured');
+captured.addEventListener('canplay', () => later('captureStream', () =>
+  captured.play().then(() => { const stream = captured.captureStream();
+    return new Promise(r => setTimeout(r, 300)).then(() => {
+      if (!stream.getAudioTracks().length) return false;
+      const context = new AudioContext();
+      return context.resume().then(() =>
+        sounds(context, context.createMediaStreamSource(stream))); }); })), {once: true});
+</script></body></html>
+)");
+    host->resize(320, 480);
+    view->showPage(QString::fromStdString(page));
+    const QRgb pictureColour = qRgb(0xf0, 0xc0, 0x10);
+    const QImage image = renderUntil(
+        [&](const QImage& shown) {
+            return allStripesAnswered(shown, probes.size()) &&
+                   countNear(shown, pictureColour) >= 1500;
+        },
+        60000);
+    expectAllGreen(image, probes);
+    EXPECT_GE(countNear(image, pictureColour), 1500) << "the picture is not shown";
 }
 
 TEST_F(WebEngineTest, APageWhoseScriptNeverEndsDoesNotHoldUpTheNext) {
