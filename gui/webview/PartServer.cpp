@@ -147,6 +147,7 @@ private:
             return fail(400, "Bad Request");
         QByteArray host;
         QByteArray range;
+        QByteArray destination;
         int hosts = 0;
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const QByteArray line = lines[i].trimmed();
@@ -158,6 +159,8 @@ private:
                 ++hosts;
             } else if (name == "range") {
                 range = line.mid(colon + 1);
+            } else if (name == "sec-fetch-dest") {
+                destination = line.mid(colon + 1).trimmed();
             }
         }
         if (hosts != 1 || host != "127.0.0.1:" + QByteArray::number(server_.port()))
@@ -172,7 +175,9 @@ private:
         const qsizetype slash = target.indexOf('/', 1);
         if (slash < 0) return fail(404, "Not Found");
         const QByteArray token = target.mid(1, slash - 1);
-        const bool font = sameToken(token, server_.fontToken_);
+        // The fonts' address answers any origin, so it answers only what a
+        // browser loads as a font: no script can name that destination.
+        const bool font = sameToken(token, server_.fontToken_) && destination == "font";
         if (!font && !sameToken(token, server_.token_)) return fail(404, "Not Found");
         const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(target.mid(slash)));
         const QString fileName = resolveInside(server_.root_, path);

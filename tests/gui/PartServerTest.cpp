@@ -254,16 +254,25 @@ TEST_F(PartServerTest, AFontLoadsIntoAPageOfAnotherOriginFromItsOwnAddress) {
     const QByteArray fontPath = font.path(QUrl::FullyEncoded).toLatin1();
     EXPECT_TRUE(fontPath.endsWith("/inner/note.txt")) << fontPath.toStdString();
     EXPECT_FALSE(fontPath.contains(token));
-    const Reply allowed = get(fontPath);
+    const QByteArray asFont = "Sec-Fetch-Dest: font\r\n";
+    const Reply allowed = get(fontPath, asFont);
     EXPECT_EQ(allowed.status, 200);
     EXPECT_EQ(allowed.body, "x");
     EXPECT_EQ(allowed.header("access-control-allow-origin"), "*");
+    // A script's request (any origin's, in any browser) is no font load, and
+    // cannot say it is one.
+    for (const QByteArray& other : {QByteArray(), QByteArray("Sec-Fetch-Dest: empty\r\n"),
+                                    QByteArray("Sec-Fetch-Dest: image\r\n")}) {
+        const Reply refused = get(fontPath, other);
+        EXPECT_EQ(refused.status, 404) << other.toStdString();
+        EXPECT_EQ(refused.header("access-control-allow-origin"), "") << other.toStdString();
+    }
     EXPECT_EQ(get(part.path(QUrl::FullyEncoded).toLatin1()).header("access-control-allow-origin"),
               "");
     // The font address keeps to the page's folder too.
     QByteArray up = fontPath;
     up.replace("/inner/note.txt", "/../private/secret.txt");
-    EXPECT_EQ(get(up).status, 403);
+    EXPECT_EQ(get(up, asFont).status, 403);
 }
 
 TEST_F(PartServerTest, ANewShowingRetiresTheOldToken) {
@@ -276,7 +285,8 @@ TEST_F(PartServerTest, ANewShowingRetiresTheOldToken) {
     EXPECT_EQ(get("/" + fresh + "/page.css").status, 404);  // no longer below the root
     const QUrl font = server.fontUrl(server.partUrl("/clip.wav"));
     server.stopServing();
-    EXPECT_EQ(get(font.path(QUrl::FullyEncoded).toLatin1()).status, 404);
+    EXPECT_EQ(get(font.path(QUrl::FullyEncoded).toLatin1(), "Sec-Fetch-Dest: font\r\n").status,
+              404);
     EXPECT_FALSE(server.isFontUrl(font));
     EXPECT_EQ(get("/" + fresh + "/clip.wav").status, 404);
     EXPECT_TRUE(server.partUrl("/clip.wav").isEmpty());
