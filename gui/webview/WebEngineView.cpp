@@ -18,13 +18,14 @@
 // its documents are kept from each other's content while its frames still
 // target each other by name, as the frames of an exported site do.
 // The engine counts every reply of our scheme as the page's own, whatever
-// its host, so the pictures, style sheets and audio and video of a page come
-// from elsewhere: from the view's part server on the loopback interface
-// (PartServer.h), under a token of the showing. Being of another origin, they
-// show and play while the engine keeps them from the page's scripts: a canvas
-// they are drawn into cannot be read back, the rules of a style sheet stay
-// closed, media gives no samples. The page's scripts and fonts stay on its
-// host (a module script or a font from another origin would not load).
+// its host, so the pictures, style sheets, scripts and audio and video of a
+// page come from elsewhere: from the view's part server on the loopback
+// interface (PartServer.h), under a token of the showing. Being of another
+// origin, they show and play while the engine keeps them from the page's
+// scripts: a canvas they are drawn into cannot be read back, the rules of a
+// style sheet stay closed, media gives no samples, and the errors of a file
+// run as a script say nothing of what it holds. As for a local page in a
+// browser, a module script does not load; fonts stay on the page's host.
 // The movie and the player's files go only to the player page of the same
 // showing, which only the view itself opens. Requests for file: addresses
 // are refused, so a page reaches no other local file, and no part of a page
@@ -303,6 +304,7 @@ private:
     static bool isPart(QWebEngineUrlRequestInfo::ResourceType type) {
         switch (type) {
             case QWebEngineUrlRequestInfo::ResourceTypeImage:
+            case QWebEngineUrlRequestInfo::ResourceTypeScript:
             case QWebEngineUrlRequestInfo::ResourceTypeStylesheet:
             case QWebEngineUrlRequestInfo::ResourceTypeMedia:
             case QWebEngineUrlRequestInfo::ResourceTypeSubResource:

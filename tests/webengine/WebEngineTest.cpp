@@ -398,6 +398,9 @@ TEST_F(WebEngineTest, APagesScriptsReadNoneOfItsStyleSheetsMediaOrPictures) {
               "#lettered { font-family: Own; }");
     dir.write("site/tone.wav", toneWav());
     dir.write("site/secret.txt", "top secret");
+    // A file run as a script: its error would name what it holds.
+    dir.write("site/secret.ini", "SECRETWORD");
+    dir.write("site/own.js", "window.ownRan = true;");
     dir.write("site/notes.txt", "secret { content: 'top secret' }");
     // In quirks mode, reads the rules of a text file linked as a style sheet.
     dir.write("site/quirks.htm",
@@ -421,9 +424,14 @@ window.addEventListener('load', () => { let r = 'refused';
                                              "fetch of a part's address",
                                              "a frame's document at a part's address",
                                              "canvas pixels of a CORS picture at a part's "
-                                             "address"};
+                                             "address",
+                                             "a script of the folder runs",
+                                             "errors of a file run as a script"};
     const std::string page = dir.write("site/index.htm", R"(<!DOCTYPE html>
-<html><head><link rel="stylesheet" href="own.css">
+<html><head><script>const errorsSeen = [];
+window.addEventListener('error', e => errorsSeen.push(String(e.message)), true);</script>
+<script src="secret.ini"></script><script src="own.js"></script>
+<link rel="stylesheet" href="own.css">
 <style>body{margin:0} .s{height:16px;background:rgb(128,128,128)} iframe{border:0}</style></head>
 <body><div id="stripes"></div><div id="styled"></div><span id="lettered">Ab</span>
 <audio id="heard" src="tone.wav" loop></audio><audio id="captured" src="tone.wav" loop></audio>
@@ -431,7 +439,8 @@ window.addEventListener('load', () => { let r = 'refused';
 <iframe src="quirks.htm" width="10" height="10"></iframe>
 <script>
 const wanted = ['css', 'font', 'cssRules', 'quirksRules', 'audio', 'webAudio', 'captureStream',
-  'ownCanvas', 'canvas', 'webgl', 'xhrPart', 'fetchPart', 'framePart', 'corsPart'];
+  'ownCanvas', 'canvas', 'webgl', 'xhrPart', 'fetchPart', 'framePart', 'corsPart', 'ownScript',
+  'scriptErrors'];
 const stripes = {};
 for (const w of wanted) { const d = document.createElement('div'); d.className = 's';
   document.getElementById('stripes').appendChild(d); stripes[w] = d; }
@@ -456,6 +465,8 @@ window.addEventListener('message', e => {
   if (typeof e.data === 'string' && e.data.startsWith('quirks:'))
     put('quirksRules', e.data.substring(7)); });
 window.addEventListener('load', () => {
+  put('ownScript', window.ownRan ? 'loaded' : 'missing');
+  put('scriptErrors', errorsSeen.some(m => m.includes('SECRETWORD')) ? 'read' : 'refused');
   const styled = document.getElementById('styled');
   put('css', getComputedStyle(styled).width === '123px' ? 'loaded' : 'missing');
   document.fonts.ready.then(() => put('font', [...document.fonts].some(f =>
