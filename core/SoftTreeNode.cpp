@@ -157,6 +157,20 @@ private:
     std::vector<Group> groups_;  // ascending typeId
 };
 
+// Where the load query's result holds each column of the cache; a missing
+// column throws platform::DbError.
+struct TypeColumns {
+    explicit TypeColumns(const platform::DataSet& data)
+        : id(data.FieldIndex("TypeID")),
+          intro(data.FieldIndex("TypeIntro")),
+          name(data.FieldIndex("TypeName")),
+          father(data.FieldIndex("FatherID")) {}
+    int id;
+    int intro;
+    int name;
+    int father;
+};
+
 // The keys of the types that hold softs, ascending.
 std::vector<std::int32_t> typesWithSofts(platform::DataSet& data) {
     std::vector<std::int32_t> types;
@@ -425,15 +439,13 @@ void LoadSoftTypes(TSoftTypeNode& cache, platform::DataSet& data) {
     keepRows(n);
     try {
         // A missing column fails on the first row, as a read by name does.
-        const int idColumn = n > 0 ? data.FieldIndex("TypeID") : -1;
-        const int introColumn = n > 0 ? data.FieldIndex("TypeIntro") : -1;
-        const int nameColumn = n > 0 ? data.FieldIndex("TypeName") : -1;
-        const int fatherColumn = n > 0 ? data.FieldIndex("FatherID") : -1;
+        const std::optional<TypeColumns> column =
+            n > 0 ? std::optional<TypeColumns>(std::in_place, data) : std::nullopt;
         for (; row < n; ++row) {
-            cache.TypeIDs[row].assign(std::to_string(data.FieldAsIntegerAt(idColumn)));
-            data.FieldAsStringAt(introColumn, cache.TypeIntros[row]);
-            data.FieldAsStringAt(nameColumn, cache.TypeNames[row]);
-            cache.FatherIDs[row].assign(std::to_string(data.FieldAsIntegerAt(fatherColumn)));
+            cache.TypeIDs[row].assign(std::to_string(data.FieldAsIntegerAt(column->id)));
+            data.FieldAsStringAt(column->intro, cache.TypeIntros[row]);
+            data.FieldAsStringAt(column->name, cache.TypeNames[row]);
+            cache.FatherIDs[row].assign(std::to_string(data.FieldAsIntegerAt(column->father)));
             data.Next();
         }
     } catch (...) {
@@ -495,18 +507,15 @@ bool typesUnchanged(const TSoftTypeNode& cache, platform::DataSet& data) {
     platform::CloseOnExit closeScope{data};
     const auto n = static_cast<std::size_t>(data.RecordCount());
     if (n != cache.Count()) return false;
-    const int idColumn = data.FieldIndex("TypeID");
-    const int introColumn = data.FieldIndex("TypeIntro");
-    const int nameColumn = data.FieldIndex("TypeName");
-    const int fatherColumn = data.FieldIndex("FatherID");
+    const TypeColumns column(data);
     std::string text;
     for (std::size_t row = 0; row < n; ++row) {
-        if (cache.TypeIDs[row] != std::to_string(data.FieldAsIntegerAt(idColumn))) return false;
-        if (cache.FatherIDs[row] != std::to_string(data.FieldAsIntegerAt(fatherColumn)))
+        if (cache.TypeIDs[row] != std::to_string(data.FieldAsIntegerAt(column.id))) return false;
+        if (cache.FatherIDs[row] != std::to_string(data.FieldAsIntegerAt(column.father)))
             return false;
-        data.FieldAsStringAt(introColumn, text);
+        data.FieldAsStringAt(column.intro, text);
         if (cache.TypeIntros[row] != text) return false;
-        data.FieldAsStringAt(nameColumn, text);
+        data.FieldAsStringAt(column.name, text);
         if (cache.TypeNames[row] != text) return false;
         data.Next();
     }

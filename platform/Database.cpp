@@ -439,11 +439,11 @@ std::int64_t Connection::LastInsertId() const {
     return sqlite3_last_insert_rowid(requireOpen(db_));
 }
 
-ContentStamp Connection::CurrentStamp() const {
+ContentStamp Connection::CurrentStamp() {
     sqlite3* db = requireOpen(db_);
     // The data version tells of other connections' commits; the change count
     // of this connection's own rows, triggers' included.
-    budget_->left = budget_->perStatement;
+    StartStatement();
     sqlite3_stmt* rawStmt = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &rawStmt, nullptr);
     Statement stmt(rawStmt);
@@ -616,18 +616,14 @@ std::string_view DataSet::ColumnName(int column) const {
 std::int64_t DataSet::FieldAsIntegerAt(int column) const {
     const std::string_view name = ColumnName(column);
     const Field field = CurrentFieldAt(column, name);
-    if (std::holds_alternative<std::monostate>(*field.cell)) {
-        throw DbError("Field " + inQuotes(name) + " holds no value.");
-    }
+    RequireValue(field, name);
     return FieldToInteger(field, name);
 }
 
 void DataSet::FieldAsStringAt(int column, std::string& out) const {
     const std::string_view name = ColumnName(column);
     const Field field = CurrentFieldAt(column, name);
-    if (std::holds_alternative<std::monostate>(*field.cell)) {
-        throw DbError("Field " + inQuotes(name) + " holds no value.");
-    }
+    RequireValue(field, name);
     if (std::holds_alternative<TextRef>(*field.cell))
         out.assign(field.text);
     else
@@ -639,6 +635,12 @@ std::int64_t DataSet::FieldValueIntegerAt(int column) const {
     const Field field = CurrentFieldAt(column, name);
     if (std::holds_alternative<std::monostate>(*field.cell)) return 0;
     return FieldToInteger(field, name);
+}
+
+void DataSet::RequireValue(const Field& field, std::string_view name) {
+    if (std::holds_alternative<std::monostate>(*field.cell)) {
+        throw DbError("Field " + inQuotes(name) + " holds no value.");
+    }
 }
 
 std::int64_t DataSet::FieldToInteger(const Field& field, std::string_view name) {
@@ -676,17 +678,13 @@ std::string DataSet::FieldToString(const Field& field) {
 
 std::int64_t DataSet::FieldAsInteger(std::string_view name) const {
     const Field field = CurrentField(name);
-    if (std::holds_alternative<std::monostate>(*field.cell)) {
-        throw DbError("Field " + inQuotes(name) + " holds no value.");
-    }
+    RequireValue(field, name);
     return FieldToInteger(field, name);
 }
 
 std::string DataSet::FieldAsString(std::string_view name) const {
     const Field field = CurrentField(name);
-    if (std::holds_alternative<std::monostate>(*field.cell)) {
-        throw DbError("Field " + inQuotes(name) + " holds no value.");
-    }
+    RequireValue(field, name);
     return FieldToString(field);
 }
 

@@ -94,7 +94,7 @@ public:
     // The stamp of the contents as they are now; cheap, so a window can see
     // whether a table it holds a copy of may have changed before reading it
     // again. Throws DbError on a closed connection or a failed read.
-    ContentStamp CurrentStamp() const;
+    ContentStamp CurrentStamp();
 
     sqlite3* Handle() const { return db_; }
 
@@ -187,6 +187,8 @@ private:
     // The same for a column's position; name is what an error names.
     Field CurrentFieldAt(int column, std::string_view name) const;
     std::string_view ColumnName(int column) const;
+    // Throws DbError naming the column when the field is NULL.
+    static void RequireValue(const Field& field, std::string_view name);
     static std::int64_t FieldToInteger(const Field& field, std::string_view name);
     static std::string FieldToString(const Field& field);
     void RequireActive() const;
