@@ -94,20 +94,10 @@ int totalItemCount(const QTreeWidget* tree) {
 }
 
 void expandWithDescendants(QTreeWidgetItem* item) {
-    if (!item) return;
-    // In a view, every item that holds others is marked open and the view
-    // is laid out once afterwards, not once for each item.
-    if (QTreeWidget* tree = item->treeWidget()) {
+    // Only a view keeps items open. Every item that holds others is marked
+    // open, and the view is laid out once afterwards, not once for each.
+    if (QTreeWidget* tree = item ? item->treeWidget() : nullptr)
         tree->expandRecursively(tree->indexFromItem(item));
-        return;
-    }
-    std::vector<QTreeWidgetItem*> stack{item};
-    while (!stack.empty()) {
-        QTreeWidgetItem* next = stack.back();
-        stack.pop_back();
-        next->setExpanded(true);
-        for (int i = next->childCount(); i-- > 0;) stack.push_back(next->child(i));
-    }
 }
 
 namespace {

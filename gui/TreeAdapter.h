@@ -59,7 +59,8 @@ int absoluteIndex(const QTreeWidget* tree, const QTreeWidgetItem* item);
 QTreeWidgetItem* itemAtAbsoluteIndex(const QTreeWidget* tree, int index);
 // The number of items in the whole tree.
 int totalItemCount(const QTreeWidget* tree);
-// Expands an item and every item below it.
+// Expands an item and every item below it, in the item's view; an item in
+// no view has nothing to expand.
 void expandWithDescendants(QTreeWidgetItem* item);
 // Removes every item of a tree and frees them one at a time, so freeing a
 // deep branch never nests one item's destruction in another's.

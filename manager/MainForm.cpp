@@ -351,8 +351,10 @@ TFrmMain::~TFrmMain() {
     gui::deleteAllItems(TreeSoftType);
 }
 
+namespace {
 // The tree left to the end of the process, still reachable from here.
 QWidget* typeTreeLeftToExit = nullptr;
+}  // namespace
 
 void TFrmMain::LeaveTypeTreeToExit() {
     if (!TreeSoftType) return;
