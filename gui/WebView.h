@@ -24,10 +24,9 @@ public:
     virtual ~WebView() = default;
     // The widget to lay out inside the host control.
     virtual QWidget* widget() = 0;
-    // Shows a local web page (HTML or XML). The page is untrusted: it may load
-    // the files of its own folder and below and what it names on the web, but
-    // no other local file, and its scripts read no local file by
-    // XMLHttpRequest or fetch.
+    // Shows a local web page (HTML or XML). The page is untrusted: it loads
+    // the files of its own folder and below as its parts, but nothing from
+    // the web and no other local file, and its scripts read none of them.
     virtual void showPage(const QString& localPath) = 0;
     // Plays a local Flash movie through the player shipped in the program
     // folder.

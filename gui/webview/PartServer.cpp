@@ -195,7 +195,6 @@ private:
         if (!range.isEmpty()) {
             if (const auto wanted = rangeOf(range, size)) {
                 if (wanted->first > wanted->last) {
-                    file_.reset();
                     return fail(416, "Range Not Satisfiable",
                                 "Content-Range: bytes */" + QByteArray::number(size) + "\r\n");
                 }
@@ -266,8 +265,8 @@ PartServer::~PartServer() {
 }
 
 bool PartServer::listen() {
-    if (server_ && server_->isListening()) return true;
-    delete server_;
+    // A server is kept only while it listens.
+    if (server_) return true;
     server_ = new QTcpServer(this);
     server_->setMaxPendingConnections(kMaxConnections);
     if (!server_->listen(QHostAddress::LocalHost, 0)) {

@@ -132,20 +132,25 @@ QUrl schemeUrl(const QString& host, const QString& path) {
 class SchemeHandler : public QWebEngineUrlSchemeHandler {
 public:
     SchemeHandler(QString playerDir, QObject* parent)
-        : QWebEngineUrlSchemeHandler(parent), playerDir_(std::move(playerDir)), parts_(this) {}
+        : QWebEngineUrlSchemeHandler(parent), playerDir_(std::move(playerDir)) {}
 
-    // The address that shows a page of the collection.
+    // The address that shows a page of the collection; what the view showed
+    // before stops answering.
     QUrl showPage(const QString& path) {
+        forgetShowings();
         const QFileInfo info(path);
         pageRoot_ = info.absolutePath();
         pageHost_ = freshHost('p');
-        frameHosts_.clear();
-        parts_.serve(pageRoot_);
+        // Without a port the page still shows, without its parts.
+        if (!parts_.serve(pageRoot_))
+            qWarning("web view: no port for the parts of %s", qPrintable(path));
         return schemeUrl(pageHost_, QLatin1Char('/') + info.fileName());
     }
 
-    // The address of the player page that plays the movie.
+    // The address of the player page that plays the movie; what the view
+    // showed before stops answering.
     QUrl showMovie(const QString& path) {
+        forgetShowings();
         movie_ = path;
         movieHost_ = freshHost('m');
         return schemeUrl(movieHost_, QStringLiteral("/player.htm"));
@@ -195,7 +200,7 @@ public:
         if (isPageHost(host)) {
             serveFile(job, webview::resolveInside(pageRoot_, path));
         } else if (!movieHost_.isEmpty() && host == movieHost_) {
-            if (path == QLatin1String("/player.htm")) {
+            if (isPlayerPage(url)) {
                 reply(job, "text/html", playerPage());
             } else if (job->initiator() != schemeUrl(movieHost_, QString())) {
                 job->fail(QWebEngineUrlRequestJob::RequestDenied);
@@ -212,6 +217,15 @@ public:
     }
 
 private:
+    void forgetShowings() {
+        parts_.stopServing();
+        pageRoot_.clear();
+        pageHost_.clear();
+        frameHosts_.clear();
+        movie_.clear();
+        movieHost_.clear();
+    }
+
     static void reply(QWebEngineUrlRequestJob* job, const QByteArray& type,
                       const QByteArray& content) {
         auto* buffer = new QBuffer(job);

@@ -385,7 +385,9 @@ TEST_F(WebEngineTest, APagesScriptsReadNoneOfItsStyleSheetsMediaOrPictures) {
     dir.write("site/bg.gif", gif);
     // The style sheet names a font beside it, which the page uses.
     std::string font;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator("/usr/share/fonts"))
+    std::error_code noFonts;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator("/usr/share/fonts", noFonts))
         if (entry.path().extension() == ".ttf") {
             font = testing_support::readFile(entry.path());
             break;
