@@ -248,28 +248,18 @@ void replaceContent(const fs::path& fileName, std::string_view content) {
     const fs::path target = writeTarget(fileName);
 
     struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists) {
+    if (::stat(target.c_str(), &old) == 0) {
         if (S_ISDIR(old.st_mode)) throw WriteFailure{"it is a folder"};
-        // A rename would replace a read-only file too: refuse it as a
-        // direct write would be refused.
-        if (::access(target.c_str(), W_OK) != 0) failWithErrno();
     } else if (errno != ENOENT) {
         failWithErrno();
     }
 
     try {
+        // The replaced file's permissions and owner carry over, and a
+        // read-only one is refused, as a direct write would be.
         ReplaceFile file(target);
         file.Write(content);
-        if (exists) {
-            if (::fchmod(file.Descriptor(), old.st_mode & 07777) != 0) failWithErrno();
-            // Keeps the owner where we may (a file of another user edited by root).
-            if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-                [[maybe_unused]] const int ignored =
-                    ::fchown(file.Descriptor(), old.st_uid, old.st_gid);
-            }
-        }
-        if (::fsync(file.Descriptor()) != 0) failWithErrno();
+        file.Sync();
         file.Commit();
     } catch (const ReplaceFileError& e) {
         throw WriteFailure{e.Reason()};

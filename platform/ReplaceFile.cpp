@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -96,7 +97,27 @@ void ReplaceFile::close() {
     if (::close(fd) != 0) fail(errno);
 }
 
+void ReplaceFile::Sync() {
+    if (::fsync(fd_) != 0) fail(errno);
+}
+
+void ReplaceFile::takeOverAttributes() {
+    struct stat old {};
+    if (::fstatat(folderFd_, target_.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return;
+        fail(errno);
+    }
+    if (!S_ISREG(old.st_mode)) return;
+    if (::faccessat(folderFd_, target_.c_str(), W_OK, 0) != 0) fail(errno);
+    if (::fchmod(fd_, old.st_mode & 07777) != 0) fail(errno);
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+        // Kept where we may: a file of another user that root writes.
+        [[maybe_unused]] const int ignored = ::fchown(fd_, old.st_uid, old.st_gid);
+    }
+}
+
 void ReplaceFile::Commit() {
+    takeOverAttributes();
     close();
     if (::renameat(folderFd_, tempName_.c_str(), folderFd_, target_.c_str()) != 0) fail(errno);
     placed_ = true;
@@ -123,6 +144,7 @@ bool ReplaceFile::CommitIfAbsent() {
 void ReplaceFileContent(const std::filesystem::path& fileName, std::string_view content) {
     ReplaceFile file(fileName);
     file.Write(content);
+    file.Sync();
     file.Commit();
 }
 

@@ -49,7 +49,13 @@ public:
     // The temporary file's path (relative to the folder descriptor, if any).
     const std::string& TempName() const { return tempName_; }
 
-    // Puts the file in place under its name, replacing whatever had it.
+    // Writes the bytes through to the disc, so that after a crash the name
+    // holds either the old file or the whole new one.
+    void Sync();
+    // Puts the file in place under its name, replacing whatever had it. A
+    // file it replaces passes on its permissions (and its owner, where the
+    // system lets us); one we may not write is refused, as a direct write
+    // would be. A link is replaced and passes on nothing.
     void Commit();
     // Puts the file in place only when nothing has the name yet, not even a
     // dangling link; returns false and drops the file otherwise.
@@ -57,6 +63,7 @@ public:
 
 private:
     void create(const std::string& leaf);
+    void takeOverAttributes();
     void close();
     [[noreturn]] void fail(int error) const;
 
@@ -69,8 +76,8 @@ private:
     bool placed_ = false;
 };
 
-// Replaces the whole content of a file through a ReplaceFile. Throws
-// ReplaceFileError naming the file.
+// Replaces the whole content of a file through a ReplaceFile, synced to
+// the disc before it takes the name. Throws ReplaceFileError naming the file.
 void ReplaceFileContent(const std::filesystem::path& fileName, std::string_view content);
 
 }  // namespace platform

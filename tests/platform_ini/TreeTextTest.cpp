@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <iterator>
@@ -152,6 +153,25 @@ TEST(TreeText, SaveReplacesALinkNeverWritingThroughIt) {
                   dangling ? 3 : 2)
             << "no temporary file is left";
     }
+}
+
+// A catalogue saved again keeps what its owner set on it: a private one
+// stays private, and a read-only one is refused as a direct write would be.
+TEST(TreeText, SaveKeepsTheFilesPermissionsAndRefusesAReadOnlyFile) {
+    TempDir dir;
+    const std::string file = dir.write("index.dat", "Old\r\n");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    SaveTreeText(file, {{"Disc", {}}});
+    EXPECT_EQ(readFile(file), "Disc\r\n");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    fs::permissions(file, fs::perms::owner_read);
+    EXPECT_THROW(SaveTreeText(file, {{"New", {}}}), FileError);
+    EXPECT_EQ(readFile(file), "Disc\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1)
+        << "no temporary file is left";
 }
 
 TEST(TreeText, SaveIntoMissingFolderThrowsNamingFile) {
