@@ -207,17 +207,17 @@ void TFrmMain::AddNewCDDriveClick(QAction* item) {
     const std::string name = answer->toStdString();
     const std::string listing = core::CDListingPath(FAppDir, name);
 
-    ScanCDFolder(root);
-    platform::SaveTreeText(listing, gui::TextTreeModel::of(TreeView_CD).tree());
+    platform::ReplaceFileContent(listing, ScanCDFolder(root));
 
     // Below the selected node, or at the top level when none is.
     gui::TextTreeModel::of(TreeView_CDList).append(TreeView_CDList->currentIndex(), *answer);
     SaveCDCatalog();
 }
 
-void TFrmMain::ScanCDFolder(const std::string& folder) {
+std::string TFrmMain::ScanCDFolder(const std::string& folder) {
     platform::FlatTextTree shown;
     std::size_t leftOut = 0;
+    std::string listing;
     {
         StatusProgress progress(*this);
         const platform::TextTree tree = core::ScanCDFolder(
@@ -225,10 +225,12 @@ void TFrmMain::ScanCDFolder(const std::string& folder) {
             [&progress](std::string_view name) { progress.show("File:" + std::string(name)); },
             &leftOut);
         // Every name the scan keeps is one the listing holds.
-        platform::ParseFlatTreeTextInto(platform::FormatTreeText(tree), shown);
+        listing = platform::FormatTreeText(tree);
+        platform::ParseFlatTreeTextInto(listing, shown);
     }
     if (leftOut > 0) setStatusPanelText(0, gui::qText(leftOutText(leftOut)));
     gui::TextTreeModel::of(TreeView_CD).show(std::move(shown));
+    return listing;
 }
 
 // ---------------------------------------------------------------------------

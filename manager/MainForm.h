@@ -418,8 +418,8 @@ public:
     // A drive item's click: scans that drive into a new CD listing.
     void AddNewCDDriveClick(QAction* item);
     // Shows the names below the folder in TreeView_CD, showing each name in
-    // the status bar as it is scanned.
-    void ScanCDFolder(const std::string& folder);
+    // the status bar as it is scanned; returns them as a listing's text.
+    std::string ScanCDFolder(const std::string& folder);
     // Writes TreeView_CDList to "CDCollects/index.dat".
     void SaveCDCatalog();
     // Reads "CDCollects/index.dat" into TreeView_CDList.
