@@ -38,9 +38,8 @@ void stop(QProcess& process) {
     process.waitForFinished(1000);
 }
 
-}  // namespace
-
-QString richTextToHtml(const QString& fileName, int timeoutMs) {
+// As richTextToHtml, for a file whose first part is read already.
+QString richTextOf(const QString& fileName, const FileHead& head, int timeoutMs) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("unrtf"));
     if (program.isEmpty()) return {};
     QTemporaryDir workDir;
@@ -49,16 +48,11 @@ QString richTextToHtml(const QString& fileName, int timeoutMs) {
     // An absolute path, so that no file name reads as an option. Of a long
     // file unrtf gets only the first part, copied into its own folder.
     QString input = QFileInfo(fileName).absoluteFilePath();
-    {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        const FileHead head = readHead(file);
-        if (head.cut) {
-            input = workDir.filePath(QStringLiteral("head.rtf"));
-            QFile copy(input);
-            if (!copy.open(QIODevice::WriteOnly) || copy.write(head.data) != head.data.size())
-                return {};
-        }
+    if (head.cut) {
+        input = workDir.filePath(QStringLiteral("head.rtf"));
+        QFile copy(input);
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(head.data) != head.data.size())
+            return {};
     }
 
     QProcess unrtf;
@@ -96,6 +90,16 @@ QString richTextToHtml(const QString& fileName, int timeoutMs) {
     return QString::fromUtf8(html);
 }
 
+}  // namespace
+
+QString richTextToHtml(const QString& fileName, int timeoutMs) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const FileHead head = readHead(file);
+    file.close();
+    return richTextOf(fileName, head, timeoutMs);
+}
+
 void loadTextFile(QTextEdit* edit, const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -108,7 +112,7 @@ void loadTextFile(QTextEdit* edit, const QString& fileName) {
     const QString note = QString::fromUtf8(kTextPreviewCutNote);
     if (core::LooksLikeRichText(
             std::string_view(head.data.constData(), static_cast<std::size_t>(head.data.size())))) {
-        QString html = richTextToHtml(fileName);
+        QString html = richTextOf(fileName, head, kRichTextTimeoutMs);
         if (!html.isEmpty()) {
             if (head.cut) {
                 const QString line = QStringLiteral("<p>") + note.toHtmlEscaped() + "</p>";
