@@ -7,7 +7,6 @@
 // reported, and again after a small type replaced it.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -199,7 +198,7 @@ double residentWithSmallList(TFrmMain& w, bool trim) {
     w.SelectTypeByID(kSmallType);
     w.LoadSoftList();
     QApplication::processEvents();
-    if (trim) malloc_trim(0);
+    if (trim) platform::GiveBackFreedHeap();
     return residentMegabytes();
 }
 

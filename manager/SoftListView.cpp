@@ -18,10 +18,10 @@
 #include <vector>
 
 #if defined(__GLIBC__)
-#include <malloc.h>
 #endif
 
 #include "platform/Error.h"
+#include "platform/HeapPages.h"
 
 namespace {
 
@@ -34,14 +34,6 @@ QByteArray dragIdentity(const TSoftListView* list) {
 
 // A list this long leaves much freed memory behind when it goes.
 constexpr std::size_t kLargeList = 20000;
-
-// Hands freed memory back to the system. glibc keeps what a large list
-// freed for later use; the next list is usually much smaller.
-void giveBackFreedMemory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 
@@ -179,7 +171,7 @@ public:
         // Rows added one by one make a small list.
         if (largeDropped_) {
             largeDropped_ = false;
-            giveBackFreedMemory();
+            platform::GiveBackFreedHeap();
         }
         const int row = rowCount();
         beginInsertRows({}, row, row);
@@ -228,7 +220,7 @@ public:
         stored_.clear();
         order_ = std::move(order);
         endResetModel();
-        if (giveBack) giveBackFreedMemory();
+        if (giveBack) platform::GiveBackFreedHeap();
     }
 
     // Empties the list and the image list. The memory of a large list goes

@@ -17,7 +17,7 @@ void UseLargePagesForHeap() {
     // beyond it in ordinary pages.
     constexpr int kStretch = 128 << 20;
     // Each growth of the heap now asks the system for this much more, and a
-    // trim keeps it (an explicit malloc_trim still gives it all back).
+    // trim keeps it (GiveBackFreedHeap still gives it all back).
     if (mallopt(M_TOP_PAD, kStretch) != 1) return;
 
     // Makes the heap grow once now, with the room above, by taking small
@@ -39,6 +39,12 @@ void UseLargePagesForHeap() {
         (reinterpret_cast<std::uintptr_t>(before) + kLargePage - 1) & ~(kLargePage - 1);
     const auto last = reinterpret_cast<std::uintptr_t>(after) & ~(kLargePage - 1);
     if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+void GiveBackFreedHeap() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace platform

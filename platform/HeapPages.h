@@ -12,4 +12,9 @@ namespace platform {
 // allocator), it changes nothing.
 void UseLargePagesForHeap();
 
+// Hands the heap's freed memory back to the system, the stretch set aside
+// above included: after a large piece of work (a list of a hundred thousand
+// rows replaced by a small one) the process shrinks to what it still uses.
+void GiveBackFreedHeap();
+
 }  // namespace platform
