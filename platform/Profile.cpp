@@ -16,6 +16,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/ReplaceFile.h"
 #include "platform/Text.h"
 
 namespace platform {

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/Error.h"
-#include "platform/ReplaceFile.h"
 
 namespace platform {
 
