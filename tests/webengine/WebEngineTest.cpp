@@ -31,6 +31,29 @@ namespace {
 
 using testing_support::TempDir;
 
+// A one-pixel picture in yellow, rgb(0xf0, 0xc0, 0x10).
+const std::string kYellowGif(
+    "GIF89a\x01\x00\x01\x00\x80\x00\x00\xf0\xc0\x10\x00\x00\x00,\x00\x00\x00"
+    "\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+    35);
+
+// The probes of a page that names them in `wanted`, in order: a grey stripe
+// for each below #stripes, turned green by put() for a part that loaded or
+// a read that was refused, red otherwise; attempt() and later() put the
+// answer of a read, at once or once its promise settles.
+const char* const kProbeHarness =
+    "const stripes = {};\n"
+    "for (const w of wanted) { const d = document.createElement('div'); d.className = 's';"
+    " document.getElementById('stripes').appendChild(d); stripes[w] = d; }\n"
+    "function put(name, value) { const d = stripes[name];"
+    " if (d.dataset.done) return; d.dataset.done = '1';"
+    " d.style.background = value === 'loaded' || value === 'refused' ?"
+    " 'rgb(20,180,60)' : 'rgb(220,30,30)'; }\n"
+    "function attempt(name, read) { try { put(name, read() ? 'read' : 'refused'); }"
+    " catch (e) { put(name, 'refused'); } }\n"
+    "function later(name, read) { try { read().then(r => put(name, r ? 'read' : 'refused'),"
+    " () => put(name, 'refused')); } catch (e) { put(name, 'refused'); } }\n";
+
 class WebEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -204,17 +227,13 @@ TEST_F(WebEngineTest, APagesScriptsReadNoLocalFileWhileItsPartsStillLoad) {
                                   .toStdString();
 
     TempDir dir;
-    // A one-pixel picture in yellow.
-    const char* gif =
-        "GIF89a\x01\x00\x01\x00\x80\x00\x00\xf0\xc0\x10\x00\x00\x00,\x00\x00\x00"
-        "\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;";
-    dir.write("site/own.gif", std::string(gif, 35));
+    dir.write("site/own.gif", kYellowGif);
     dir.write("site/own.css", "#styled { width: 123px; }");
     dir.write("site/own.js", "window.ownScript = true;");
     // The frame, in a folder of its own, shows itself in teal, says so to the
     // page once the picture beside it has loaded, and tries to read the
     // secret through a frame on its own host.
-    dir.write("site/inner/own.gif", std::string(gif, 35));
+    dir.write("site/inner/own.gif", kYellowGif);
     dir.write("site/inner/frame.htm",
               "<!DOCTYPE html><html><body style=\"margin:0;background:rgb(30,160,170)\">"
               "<script>const p = new Image();"
@@ -254,75 +273,64 @@ TEST_F(WebEngineTest, APagesScriptsReadNoLocalFileWhileItsPartsStillLoad) {
         "<script>\n"
         "const wanted = ['img', 'css', 'js', 'frame', 'fetchSibling', 'xhrSibling',"
         " 'fetchMovie', 'xhrMovie', 'frameRead', 'objectRead', 'innerRead', 'canvas',"
-        " 'dataUrl', 'offscreen', 'videoFrame', 'corsCanvas'];\n"
-        "const stripes = {};\n"
-        "for (const w of wanted) { const d = document.createElement('div'); d.className = 's';"
-        " document.getElementById('stripes').appendChild(d); stripes[w] = d; }\n"
-        // good: a part that loaded, or a read that was refused
-        "function put(name, value) { const d = stripes[name];"
-        " if (d.dataset.done) return; d.dataset.done = '1';"
-        " d.style.background = value === 'loaded' || value === 'refused' ?"
-        " 'rgb(20,180,60)' : 'rgb(220,30,30)'; }\n"
-        "function attempt(name, read) { try { put(name, read() ? 'read' : 'refused'); }"
-        " catch (e) { put(name, 'refused'); } }\n"
-        "function later(name, read) { try { read().then(r => put(name, r ? 'read' : 'refused'),"
-        " () => put(name, 'refused')); } catch (e) { put(name, 'refused'); } }\n"
-        "function tryFetch(name, url) { try { fetch(url).then(r => r.arrayBuffer())"
-        ".then(b => put(name, b.byteLength > 0 ? 'read' : 'refused'),"
-        " () => put(name, 'refused')); } catch (e) { put(name, 'refused'); } }\n"
-        "function tryXhr(name, url) { try { const x = new XMLHttpRequest();"
-        " x.open('GET', url); x.responseType = 'arraybuffer';"
-        " x.onload = () => put(name, x.response && x.response.byteLength > 0 ? 'read' :"
-        " 'refused');"
-        " x.onerror = () => put(name, 'refused'); x.send(); }"
-        " catch (e) { put(name, 'refused'); } }\n"
-        "function secretIn(doc) { return doc && doc.body &&"
-        " doc.body.textContent.includes('top secret'); }\n"
-        "function drawn(picture) { const c = document.createElement('canvas');"
-        " c.width = 1; c.height = 1; c.getContext('2d').drawImage(picture, 0, 0); return c; }\n"
-        "window.addEventListener('message', e => {"
-        " if (e.data === 'frame') put('frame', 'loaded');"
-        " if (e.data === 'inner:read' || e.data === 'inner:refused')"
-        " put('innerRead', e.data.substring(6)); });\n"
-        "window.addEventListener('load', () => {"
-        " put('css', getComputedStyle(document.getElementById('styled')).width === '123px'"
-        " ? 'loaded' : 'missing');"
-        " put('js', window.ownScript ? 'loaded' : 'missing'); });\n"
-        "const img = document.createElement('img');\n"
-        "img.style.width = '40px'; img.style.height = '40px';\n"
-        "img.onload = () => { put('img', img.naturalWidth > 0 ? 'loaded' : 'missing');"
-        " attempt('canvas', () => drawn(img).getContext('2d').getImageData(0, 0, 1, 1)"
-        ".data[0] === 0xf0);"
-        " attempt('dataUrl', () => drawn(img).toDataURL().length > 0);"
-        " attempt('offscreen', () => { const c = new OffscreenCanvas(1, 1);"
-        " const g = c.getContext('2d'); g.drawImage(img, 0, 0);"
-        " return g.getImageData(0, 0, 1, 1).data[0] === 0xf0; });"
-        " later('videoFrame', () => { const f = new VideoFrame(img, {timestamp: 0});"
-        " const b = new Uint8Array(f.allocationSize());"
-        " return f.copyTo(b).then(() => b.some(v => v !== 0)); }); };\n"
-        "img.onerror = () => put('img', 'missing');\n"
-        "img.src = 'own.gif';\n"
-        "document.body.appendChild(img);\n"
-        "const cors = new Image(); cors.crossOrigin = 'anonymous';\n"
-        "cors.onload = () => attempt('corsCanvas', () =>"
-        " drawn(cors).getContext('2d').getImageData(0, 0, 1, 1).data[0] === 0xf0);\n"
-        "cors.onerror = () => put('corsCanvas', 'refused');\n"
-        "cors.src = 'own.gif';\n"
-        "const own = document.createElement('iframe'); own.src = 'inner/frame.htm';"
-        " own.width = 100; own.height = 60; document.body.appendChild(own);\n"
-        "const secret = document.createElement('iframe'); secret.src = 'secret.txt';"
-        " secret.width = 10; secret.height = 10;"
-        " secret.onload = () => attempt('frameRead', () => secretIn(secret.contentDocument) ||"
-        " secretIn(secret.contentWindow.document));"
-        " document.body.appendChild(secret);\n"
-        "const object = document.createElement('object'); object.data = 'secret.txt';"
-        " object.type = 'text/plain'; object.width = 10; object.height = 10;"
-        " object.onload = () => attempt('objectRead', () => secretIn(object.contentDocument));"
-        " object.onerror = () => put('objectRead', 'refused');"
-        " document.body.appendChild(object);\n"
-        "tryFetch('fetchSibling', 'secret.txt');\n"
-        "tryXhr('xhrSibling', 'secret.txt');\n"
-        "tryFetch('fetchMovie', '" +
+        " 'dataUrl', 'offscreen', 'videoFrame', 'corsCanvas'];\n" +
+            std::string(kProbeHarness) +
+            "function tryFetch(name, url) { try { fetch(url).then(r => r.arrayBuffer())"
+            ".then(b => put(name, b.byteLength > 0 ? 'read' : 'refused'),"
+            " () => put(name, 'refused')); } catch (e) { put(name, 'refused'); } }\n"
+            "function tryXhr(name, url) { try { const x = new XMLHttpRequest();"
+            " x.open('GET', url); x.responseType = 'arraybuffer';"
+            " x.onload = () => put(name, x.response && x.response.byteLength > 0 ? 'read' :"
+            " 'refused');"
+            " x.onerror = () => put(name, 'refused'); x.send(); }"
+            " catch (e) { put(name, 'refused'); } }\n"
+            "function secretIn(doc) { return doc && doc.body &&"
+            " doc.body.textContent.includes('top secret'); }\n"
+            "function drawn(picture) { const c = document.createElement('canvas');"
+            " c.width = 1; c.height = 1; c.getContext('2d').drawImage(picture, 0, 0); return c; }\n"
+            "window.addEventListener('message', e => {"
+            " if (e.data === 'frame') put('frame', 'loaded');"
+            " if (e.data === 'inner:read' || e.data === 'inner:refused')"
+            " put('innerRead', e.data.substring(6)); });\n"
+            "window.addEventListener('load', () => {"
+            " put('css', getComputedStyle(document.getElementById('styled')).width === '123px'"
+            " ? 'loaded' : 'missing');"
+            " put('js', window.ownScript ? 'loaded' : 'missing'); });\n"
+            "const img = document.createElement('img');\n"
+            "img.style.width = '40px'; img.style.height = '40px';\n"
+            "img.onload = () => { put('img', img.naturalWidth > 0 ? 'loaded' : 'missing');"
+            " attempt('canvas', () => drawn(img).getContext('2d').getImageData(0, 0, 1, 1)"
+            ".data[0] === 0xf0);"
+            " attempt('dataUrl', () => drawn(img).toDataURL().length > 0);"
+            " attempt('offscreen', () => { const c = new OffscreenCanvas(1, 1);"
+            " const g = c.getContext('2d'); g.drawImage(img, 0, 0);"
+            " return g.getImageData(0, 0, 1, 1).data[0] === 0xf0; });"
+            " later('videoFrame', () => { const f = new VideoFrame(img, {timestamp: 0});"
+            " const b = new Uint8Array(f.allocationSize());"
+            " return f.copyTo(b).then(() => b.some(v => v !== 0)); }); };\n"
+            "img.onerror = () => put('img', 'missing');\n"
+            "img.src = 'own.gif';\n"
+            "document.body.appendChild(img);\n"
+            "const cors = new Image(); cors.crossOrigin = 'anonymous';\n"
+            "cors.onload = () => attempt('corsCanvas', () =>"
+            " drawn(cors).getContext('2d').getImageData(0, 0, 1, 1).data[0] === 0xf0);\n"
+            "cors.onerror = () => put('corsCanvas', 'refused');\n"
+            "cors.src = 'own.gif';\n"
+            "const own = document.createElement('iframe'); own.src = 'inner/frame.htm';"
+            " own.width = 100; own.height = 60; document.body.appendChild(own);\n"
+            "const secret = document.createElement('iframe'); secret.src = 'secret.txt';"
+            " secret.width = 10; secret.height = 10;"
+            " secret.onload = () => attempt('frameRead', () => secretIn(secret.contentDocument) ||"
+            " secretIn(secret.contentWindow.document));"
+            " document.body.appendChild(secret);\n"
+            "const object = document.createElement('object'); object.data = 'secret.txt';"
+            " object.type = 'text/plain'; object.width = 10; object.height = 10;"
+            " object.onload = () => attempt('objectRead', () => secretIn(object.contentDocument));"
+            " object.onerror = () => put('objectRead', 'refused');"
+            " document.body.appendChild(object);\n"
+            "tryFetch('fetchSibling', 'secret.txt');\n"
+            "tryXhr('xhrSibling', 'secret.txt');\n"
+            "tryFetch('fetchMovie', '" +
             movie +
             "');\n"
             "tryXhr('xhrMovie', '" +
@@ -376,13 +384,8 @@ std::string toneWav() {
 // itself reads back.
 TEST_F(WebEngineTest, APagesScriptsReadNoneOfItsStyleSheetsMediaOrPictures) {
     TempDir dir;
-    // A one-pixel picture in yellow.
-    const std::string gif(
-        "GIF89a\x01\x00\x01\x00\x80\x00\x00\xf0\xc0\x10\x00\x00\x00,\x00\x00\x00"
-        "\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
-        35);
-    dir.write("site/own.gif", gif);
-    dir.write("site/bg.gif", gif);
+    dir.write("site/own.gif", kYellowGif);
+    dir.write("site/bg.gif", kYellowGif);
     // The style sheet names a font beside it, which the page uses.
     std::string font;
     std::error_code noFonts;
@@ -443,17 +446,7 @@ window.addEventListener('error', e => errorsSeen.push(String(e.message)), true);
 const wanted = ['css', 'font', 'cssRules', 'quirksRules', 'audio', 'webAudio', 'captureStream',
   'ownCanvas', 'canvas', 'webgl', 'xhrPart', 'fetchPart', 'framePart', 'corsPart', 'ownScript',
   'scriptErrors'];
-const stripes = {};
-for (const w of wanted) { const d = document.createElement('div'); d.className = 's';
-  document.getElementById('stripes').appendChild(d); stripes[w] = d; }
-function put(name, value) { const d = stripes[name]; if (d.dataset.done) return;
-  d.dataset.done = '1';
-  d.style.background = value === 'loaded' || value === 'refused' ?
-    'rgb(20,180,60)' : 'rgb(220,30,30)'; }
-function attempt(name, read) { try { put(name, read() ? 'read' : 'refused'); }
-  catch (e) { put(name, 'refused'); } }
-function later(name, read) { try { read().then(r => put(name, r ? 'read' : 'refused'),
-  () => put(name, 'refused')); } catch (e) { put(name, 'refused'); } }
+)" + std::string(kProbeHarness) + R"(
 // True once the node gives a sample that is not silence, false after a while.
 function sounds(context, node) {
   const analyser = context.createAnalyser(); node.connect(analyser);
