@@ -47,9 +47,9 @@ void copyNew(const std::string& from, const std::string& to) {
 std::string SoftIniText(const std::string& root, const std::string& cdName,
                         const std::string& cdMaker, const std::string& homePage) {
     // A line break in a value would add a line (a second key) to the file.
-    return "[Power]\r\nRootDir=" + root + "\r\nCDName =" + platform::stripLineBreaks(cdName) +
-           "\r\nCDMaker=" + platform::stripLineBreaks(cdMaker) +
-           "\r\nHomepage=" + platform::stripLineBreaks(homePage) + "\r\n";
+    return "[Power]\r\nRootDir=" + root + "\r\nCDName =" + platform::lineBreaksToBlanks(cdName) +
+           "\r\nCDMaker=" + platform::lineBreaksToBlanks(cdMaker) +
+           "\r\nHomepage=" + platform::lineBreaksToBlanks(homePage) + "\r\n";
 }
 
 std::string ReplaceRootDir(std::string_view text, const std::string& root) {

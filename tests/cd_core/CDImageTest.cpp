@@ -71,12 +71,12 @@ TEST(SoftIni, FiveLinesWithCrLfAndTheTypedValuesAsTheyStand) {
               "[Power]\r\nRootDir=/r/\r\nCDName =\r\nCDMaker=\r\nHomepage=\r\n");
 }
 
-TEST(SoftIni, LineBreaksInTheTypedValuesAddNoLine) {
+TEST(SoftIni, LineBreaksInTheTypedValuesAddNoLineAndBecomeOneBlankEach) {
     // A pasted line break would add a second "Homepage=" the CD browser
-    // reads.
-    EXPECT_EQ(core::SoftIniText("/r/", "My\r\nDisc", "Me\n", "http://x/\rHomepage=http://evil/"),
-              "[Power]\r\nRootDir=/r/\r\nCDName =MyDisc\r\nCDMaker=Me\r\n"
-              "Homepage=http://x/Homepage=http://evil/\r\n");
+    // reads; CR LF is one break.
+    EXPECT_EQ(core::SoftIniText("/r/", "My\r\nDisc", "Me\n\n", "http://x/\rHomepage=http://evil/"),
+              "[Power]\r\nRootDir=/r/\r\nCDName =My Disc\r\nCDMaker=Me  \r\n"
+              "Homepage=http://x/ Homepage=http://evil/\r\n");
 }
 
 TEST(SoftIni, RootDirMarkerIsReplacedInAnyLetterCase) {

@@ -217,12 +217,18 @@ TEST_F(CDCollectionsTest, NamesTheListingCannotHoldAreLeftOutAndTheRestIsSaved) 
     dir.write("media/disc/docs/\xe9t\xe9.txt", "x");
 
     prompter.expect(Ask::Input, "Odd Disc");
+    // A box says how many were left out and why;
+    // the status bar keeps the count alone, short enough for its panel.
+    prompter.expect(Ask::ConfirmOk);
     discDrive()->trigger();
     EXPECT_EQ(prompter.count(Ask::Error), 0);
+    ASSERT_EQ(prompter.count(Ask::ConfirmOk), 1);
+    EXPECT_EQ(prompter.asked().back().messageKind, gui::MessageKind::Warning);
+    EXPECT_TRUE(prompter.asked().back().text.startsWith("Entries left out of the listing: 6,"))
+        << prompter.asked().back().text.toStdString();
     EXPECT_EQ(dir.read("CDCollects/Odd Disc.cdr"), "docs\r\n\tmanual.txt\r\n");
     EXPECT_EQ(index(), kShippedIndex + "Odd Disc\r\n");
-    EXPECT_TRUE(w.statusPanelText(0).contains("leaves out 6 entries"))
-        << w.statusPanelText(0).toStdString();
+    EXPECT_EQ(w.statusPanelText(0).toStdString(), "Left out of the listing: 6");
     EXPECT_EQ(heldText(w.TreeView_CD), "docs\r\n\tmanual.txt\r\n");
 
     click(node("Odd Disc"));
