@@ -15,6 +15,7 @@
 #include "gui/TextTreeView.h"
 #include "platform/TreeText.h"
 #include "platform/Volume.h"
+#include "support/NestedFolders.h"
 #include "support/RecordingWebView.h"
 
 namespace manager_tests {
@@ -234,6 +235,25 @@ TEST_F(CDCollectionsTest, NamesTheListingCannotHoldAreLeftOutAndTheRestIsSaved) 
     click(node("Odd Disc"));
     EXPECT_EQ(discCaptions(), QStringList({"docs", "manual.txt"}));
     EXPECT_EQ(w.Lbl_SoftType->text(), "CDROM:[Odd Disc]");
+}
+
+TEST_F(CDCollectionsTest, AFolderTooDeepToOpenIsLeftOutAndTheRestIsSaved) {
+    TFrmMain& w = startOnCDTab();
+    dir.write("media/disc/ readme.txt", "x");
+    const testing_support::NestedFolders deep(dir.path() / "media/disc", 20);
+
+    prompter.expect(Ask::Input, "Deep Disc");
+    discDrive()->trigger();
+    EXPECT_EQ(prompter.count(Ask::Error), 0);
+    const std::string listing = dir.read("CDCollects/Deep Disc.cdr");
+    EXPECT_NE(listing.find("docs\r\n\tmanual.txt\r\n"), std::string::npos);
+    EXPECT_NE(listing.find(testing_support::kLongFolderName + "\r\n\t" +
+                           testing_support::kLongFolderName + "\r\n"),
+              std::string::npos);
+    EXPECT_EQ(listing.find("bottom.txt"), std::string::npos);
+    EXPECT_EQ(index(), kShippedIndex + "Deep Disc\r\n");
+    EXPECT_TRUE(w.statusPanelText(0).contains("leaves out 2 entries"))
+        << w.statusPanelText(0).toStdString();
 }
 
 TEST_F(CDCollectionsTest, ALargeListingMakesABranchsItemsWhenItIsOpened) {
