@@ -243,8 +243,12 @@ TEST_F(CDCollectionsTest, AFolderTooDeepToOpenIsLeftOutAndTheRestIsSaved) {
     const testing_support::NestedFolders deep(dir.path() / "media/disc", 20);
 
     prompter.expect(Ask::Input, "Deep Disc");
+    prompter.expect(Ask::ConfirmOk);
     discDrive()->trigger();
     EXPECT_EQ(prompter.count(Ask::Error), 0);
+    ASSERT_EQ(prompter.count(Ask::ConfirmOk), 1);
+    EXPECT_TRUE(prompter.asked().back().text.contains("nor a path longer than the system allows"))
+        << prompter.asked().back().text.toStdString();
     const std::string listing = dir.read("CDCollects/Deep Disc.cdr");
     EXPECT_NE(listing.find("docs\r\n\tmanual.txt\r\n"), std::string::npos);
     EXPECT_NE(listing.find(testing_support::kLongFolderName + "\r\n\t" +
@@ -252,8 +256,7 @@ TEST_F(CDCollectionsTest, AFolderTooDeepToOpenIsLeftOutAndTheRestIsSaved) {
               std::string::npos);
     EXPECT_EQ(listing.find("bottom.txt"), std::string::npos);
     EXPECT_EQ(index(), kShippedIndex + "Deep Disc\r\n");
-    EXPECT_TRUE(w.statusPanelText(0).contains("leaves out 2 entries"))
-        << w.statusPanelText(0).toStdString();
+    EXPECT_EQ(w.statusPanelText(0).toStdString(), "Left out of the listing: 2");
 }
 
 TEST_F(CDCollectionsTest, ALargeListingMakesABranchsItemsWhenItIsOpened) {
