@@ -203,7 +203,15 @@ BENCHMARK(BM_ManagerStart)->Unit(benchmark::kMillisecond);
 // iteration is what a start that loaded the engine would add.
 void BM_ManagerStartLoadingTheEngineModule(benchmark::State& state) {
     app();
-    for (auto _ : state) startOnce(true);
+    for (auto _ : state) {
+        try {
+            startOnce(true);
+        } catch (const std::exception& e) {
+            // A module that was not built: the files still go at the end.
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
 }
 BENCHMARK(BM_ManagerStartLoadingTheEngineModule)->Unit(benchmark::kMillisecond)->Iterations(1);
 

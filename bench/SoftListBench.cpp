@@ -96,17 +96,11 @@ void makeCatalogue(const fs::path& file, const fs::path& files) {
     fs::create_directories(files / "large");
     const std::string intro(400, 'i');
     for (int i = 0; i < kHugeSofts; ++i) {
-        bench::SoftRow row;
-        row.type = kHugeType;
+        bench::SoftRow row = bench::largeSoftRow(i, kHugeSofts, kHugeType);
         row.address =
             (files / "large" / ("large" + std::to_string(i) + extensions[i % 5])).string();
         std::ofstream{row.address};
-        row.name = "Largesoft " + std::to_string((i * 7919) % kHugeSofts);
         row.intro = intro;
-        row.size = (i * 31) % 100000;
-        row.version = "2.0." + std::to_string(i % 100);
-        row.author = "Author " + std::to_string(i % 1000);
-        row.homePage = "http://www.example.com/soft/" + std::to_string(i);
         db.addSoft(row);
     }
     db.commit();

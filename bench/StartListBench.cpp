@@ -34,6 +34,7 @@
 #include "bench/BenchFixture.h"
 #include "bench/BenchWindows.h"
 #include "manager/MainForm.h"
+#include "platform/HeapPages.h"
 
 namespace {
 
@@ -48,16 +49,9 @@ void writeCatalogue(const fs::path& file, int softs) {
     db.addType(1, "Kinds", "All kinds", 0);
     db.addType(kListedType, "Listed kind", "The large one", 1);
     for (int i = 0; i < softs; ++i) {
-        bench::SoftRow row;
-        row.type = kListedType;
-        const int scrambled = static_cast<int>((static_cast<long long>(i) * 7919) % softs);
-        row.name = "Largesoft " + std::to_string(scrambled);
+        bench::SoftRow row = bench::largeSoftRow(i, softs, kListedType);
         row.intro = "A program that does something.";
         row.address = "/nowhere/large" + std::to_string(i) + ".zip";
-        row.size = (i * 31) % 100000;
-        row.version = "2.0." + std::to_string(i % 100);
-        row.author = "Author " + std::to_string(i % 1000);
-        row.homePage = "http://www.example.com/soft/" + std::to_string(i);
         db.addSoft(row);
     }
     db.commit();
@@ -199,6 +193,9 @@ BENCHMARK(BM_StartListingTheRestoredType)
 // The main window on a program folder, in this process.
 struct Window {
     explicit Window(const fs::path& folder) {
+        // The heap as the manager sets it up first thing.
+        static const bool heapReady = (platform::UseLargePagesForHeap(), true);
+        (void)heapReady;
         static int argc = 1;
         static char name[] = "bench_startlist";
         static char* argv[] = {name, nullptr};

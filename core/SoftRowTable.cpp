@@ -29,11 +29,12 @@ bool hasLower(std::string_view text) {
                        [](char c) { return isLower(static_cast<unsigned char>(c)); });
 }
 
-// The first eight bytes of a key as one number, the first byte highest and
-// missing bytes 0: a smaller number means a smaller key.
-std::uint64_t keyPrefix(std::string_view key) {
+// Eight bytes of a key from a place on as one number, the first byte highest
+// and missing bytes 0: of keys that agree before that place, a smaller
+// number means a smaller key.
+std::uint64_t keyPrefix(std::string_view key, std::size_t from) {
     std::uint64_t prefix = 0;
-    for (std::size_t i = 0; i < 8; ++i)
+    for (std::size_t i = from; i < from + 8; ++i)
         prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
     return prefix;
 }
@@ -136,9 +137,10 @@ void SoftRowTable::setKeyCell(int cell) {
 }
 
 void SoftRowTable::sortByKey(std::vector<std::size_t>& order) const {
-    // Each row's key beside its first eight bytes, so most comparisons take
-    // one number; ties go by the place in order, which keeps equal rows as
-    // they were.
+    // Each row's key beside eight of its bytes, those after the beginning
+    // that every key shares (names often begin alike), so most comparisons
+    // take one number; ties go by the place in order, which keeps equal rows
+    // as they were.
     struct Entry {
         std::uint64_t prefix;
         const char* key;
@@ -147,13 +149,27 @@ void SoftRowTable::sortByKey(std::vector<std::size_t>& order) const {
     };
     if (order.size() > std::numeric_limits<std::uint32_t>::max())
         throw platform::Error("The soft list has too many rows to sort.");
+    if (order.empty()) return;
+    const auto keyOf = [this](std::size_t row) {
+        return std::string_view{rows_[row].key, rows_[row].keyLength};
+    };
+    const std::string_view first = keyOf(order.front());
+    std::size_t shared = first.size();
+    for (const std::size_t row : order) {
+        const std::string_view key = keyOf(row);
+        shared = std::min(shared, key.size());
+        shared = static_cast<std::size_t>(
+            std::mismatch(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(shared),
+                          key.begin())
+                .first -
+            first.begin());
+    }
     std::vector<Entry> entries;
     entries.reserve(order.size());
     for (std::size_t place = 0; place < order.size(); ++place) {
         const Row& row = rows_[order[place]];
-        const std::string_view text = {row.key, row.keyLength};
-        entries.push_back(
-            {keyPrefix(text), row.key, row.keyLength, static_cast<std::uint32_t>(place)});
+        entries.push_back({keyPrefix(keyOf(order[place]), shared), row.key, row.keyLength,
+                           static_cast<std::uint32_t>(place)});
     }
     const auto before = [](const Entry& a, const Entry& b) {
         if (a.prefix != b.prefix) return a.prefix < b.prefix;

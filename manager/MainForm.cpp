@@ -968,7 +968,11 @@ void TFrmMain::RestoreTreeSelection() {
 }
 
 bool TFrmMain::listStillShowsType(QTreeWidgetItem* node) {
-    if (!typeListing_ || typeListing_->node != node || typeListing_->listChanges != listChanges_ ||
+    // A node is told by its address and its type: a rebuilt tree may put
+    // another type's node where a freed one was.
+    const core::TNodeData* data = gui::nodeData(node);
+    if (!typeListing_ || typeListing_->node != node || !data ||
+        typeListing_->typeId != data->TypeID || typeListing_->listChanges != listChanges_ ||
         !TreeView_CD->isHidden() || !ADOConnection1->Connected())
         return false;
     return ADOConnection1->CurrentStamp() == typeListing_->stamp;

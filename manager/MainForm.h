@@ -483,6 +483,7 @@ private:
     // it. Forgotten by the next fill.
     struct TypeListing {
         QTreeWidgetItem* node = nullptr;
+        std::int64_t typeId = 0;
         platform::ContentStamp stamp;
         QString caption;
         std::uint64_t listChanges = 0;

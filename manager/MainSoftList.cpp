@@ -160,7 +160,7 @@ void TFrmMain::LoadSoftList(const std::string& statement, const platform::DbPara
         ListViewSoft->setIcon(static_cast<int>(row), shown[row]);
     if (failure) std::rethrow_exception(failure);
     if (statement.empty())
-        typeListing_ = TypeListing{node, stamp, Lbl_SoftType->text(), listChanges_};
+        typeListing_ = TypeListing{node, data->TypeID, stamp, Lbl_SoftType->text(), listChanges_};
 }
 
 void TFrmMain::TreeSoftTypeChange() {

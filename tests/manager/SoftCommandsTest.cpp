@@ -223,10 +223,7 @@ TEST_F(SoftCommandsTest, RenameStoresTheTextAsTypedAndAFailureKeepsTheOldCaption
 // them out of that order: a rename in place of a cell of that column, or an
 // added row. Rows in order are left alone, and so is their selection.
 TEST_F(SoftCommandsTest, AResizeSortsOnlyRowsThatARenameOrAnAddedRowPutOutOfOrder) {
-    catalogue("englishdb.mdb", std::string(kTypes) + soft("Delta", 2, "/nowhere/d", 1, "", "zed") +
-                                   soft("Alpha", 2, "/nowhere/a", 2, "", "yan") +
-                                   soft("Charlie", 2, "/nowhere/c", 3, "", "xu") +
-                                   soft("Bravo", 2, "/nowhere/b", 4, "", "wu"));
+    catalogue("englishdb.mdb", fourArchivers());
     TFrmMain& w = startReport();
     TSoftListView& list = *w.ListViewSoft;
     const auto resize = [&w] {

@@ -358,10 +358,7 @@ TEST_F(SoftListTest, TheStartListsTheRestoredTypeOnceUnlessTheCatalogueChanged) 
 
 // Sorting moves rows, and the selected softs stay selected with them.
 TEST_F(SoftListTest, TheSelectionFollowsItsRowsWhenAColumnClickSortsThem) {
-    catalogue("englishdb.mdb", std::string(kTypes) + soft("Delta", 2, "/nowhere/d", 1, "", "zed") +
-                                   soft("Alpha", 2, "/nowhere/a", 2, "", "yan") +
-                                   soft("Charlie", 2, "/nowhere/c", 3, "", "xu") +
-                                   soft("Bravo", 2, "/nowhere/b", 4, "", "wu"));
+    catalogue("englishdb.mdb", fourArchivers());
     TFrmMain& w = startReport();
     clickType("Archivers");
     ASSERT_EQ(column(0), QStringList({"Alpha", "Bravo", "Charlie", "Delta"}));
