@@ -260,10 +260,12 @@ void BM_SearchFindingOneHundredThousand(benchmark::State& state) {
 BENCHMARK(BM_SearchFindingOneHundredThousand)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // One step of dragging the window's edge while it lists the 100,000 softs
-// of the large type: the resize, the list's resize and the paint.
-void BM_ResizeStepWithOneHundredThousandRows(benchmark::State& state) {
+// of the large type (or, for comparison, the nine of a small one): the
+// resize, the list's resize and the paint of the window.
+void BM_ResizeStep(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
     TFrmMain& w = *fixture().window;
-    w.SelectTypeByID(kHugeType);
+    w.SelectTypeByID(rows == kHugeSofts ? kHugeType : kSmallType);
     w.resize(900, 600);
     QApplication::processEvents();
     int step = 0;
@@ -271,10 +273,10 @@ void BM_ResizeStepWithOneHundredThousandRows(benchmark::State& state) {
         w.resize(900 + (++step % 2), 600);
         QApplication::processEvents();
     }
-    if (w.ListViewSoft->rowCount() != kHugeSofts) state.SkipWithError("the list is not full");
+    if (w.ListViewSoft->rowCount() != rows) state.SkipWithError("the list is not as asked");
     if (fixture().prompter.errors) state.SkipWithError("the list showed an error");
 }
-BENCHMARK(BM_ResizeStepWithOneHundredThousandRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResizeStep)->Arg(9)->Arg(kHugeSofts)->Unit(benchmark::kMillisecond);
 
 // A branch of 1,000 types and 10,000 softs, deleted from a fresh copy of the
 // catalogue each time.
