@@ -97,6 +97,20 @@ struct SoftRow {
     std::string download;
 };
 
+// The i-th of count softs of a large type: names in no order ("Largesoft"
+// and a number), versions, authors and home pages of some variety. The
+// caller gives the address and the introduction.
+inline SoftRow largeSoftRow(int i, int count, std::int64_t type) {
+    SoftRow row;
+    row.type = type;
+    row.name = "Largesoft " + std::to_string((static_cast<long long>(i) * 7919) % count);
+    row.size = (i * 31) % 100000;
+    row.version = "2.0." + std::to_string(i % 100);
+    row.author = "Author " + std::to_string(i % 1000);
+    row.homePage = "http://www.example.com/soft/" + std::to_string(i);
+    return row;
+}
+
 // Writes a new catalogue file: the schema, then types and softs added in
 // one transaction, committed by commit(). Removes a file of that name first.
 class CatalogueWriter {

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchFixture.h"
 #include "bench/BenchWindows.h"
 #include "core/Preview.h"
 #include "gui/Jpeg.h"
@@ -36,33 +37,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The application and the folder of files the benchmarks make; both go at
+// the end of main(), before the exit handlers run.
+std::unique_ptr<QApplication> application;
+std::unique_ptr<bench::TempFolder> files;
+
 QApplication& app() {
     static int argc = 1;
     static char name[] = "bench_preview";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> instance = [] {
+    if (!application) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *instance;
+        application = std::make_unique<QApplication>(argc, argv);
+    }
+    return *application;
 }
 
-// Removed at exit; kept in a plain buffer that outlives every static object.
-char benchFolderName[4096];
-
 fs::path benchFolder() {
-    if (!benchFolderName[0]) {
-        std::string pattern = (fs::temp_directory_path() / "quillory-bench-XXXXXX").string();
-        if (pattern.size() >= sizeof benchFolderName || !mkdtemp(pattern.data()))
-            throw std::runtime_error("no temporary folder");
-        pattern.copy(benchFolderName, pattern.size());
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(fs::path(benchFolderName), ec);
-        });
-    }
-    return fs::path(benchFolderName);
+    if (!files) files = std::make_unique<bench::TempFolder>("quillory-bench");
+    return files->path();
 }
 
 // A 6000 x 4000 photo-like JPEG (gradients and shapes, so the coder has work).
@@ -209,8 +203,28 @@ BENCHMARK(BM_ManagerStart)->Unit(benchmark::kMillisecond);
 // iteration is what a start that loaded the engine would add.
 void BM_ManagerStartLoadingTheEngineModule(benchmark::State& state) {
     app();
-    for (auto _ : state) startOnce(true);
+    for (auto _ : state) {
+        try {
+            startOnce(true);
+        } catch (const std::exception& e) {
+            // A module that was not built: the files still go at the end.
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
 }
 BENCHMARK(BM_ManagerStartLoadingTheEngineModule)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+// benchmark_main's main() with the application and the files gone before
+// the program ends.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    application.reset();
+    files.reset();
+    return 0;
+}

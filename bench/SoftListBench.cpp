@@ -1,10 +1,12 @@
 // The soft list's speed targets on a catalogue of 10,000 types and 100,000
-// softs: listing a type of 10,000 softs whose files exist (icons included),
-// a search that finds 1,000 softs, and deleting a branch of 1,000 types and
-// 10,000 softs. A further type holds 100,000 softs of its own: listing it,
-// or a search that finds all of them, is timed with the list shown and
-// painted, and the memory it takes (resident set above an empty list) is
-// reported, and again after a small type replaced it.
+// softs: listing a type of 10,000 softs whose files exist (icons of the rows
+// in view included, as the shown list paints them), a search that finds
+// 1,000 softs, and deleting a branch of 1,000 types and 10,000 softs. A
+// further type holds 100,000 softs of its own: listing it, or a search that
+// finds all of them, is timed with the list shown and painted, and the
+// memory it takes (resident set above an empty list) is reported, and again
+// after a small type replaced it; and one step of resizing the window while
+// it lists them.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -94,17 +96,11 @@ void makeCatalogue(const fs::path& file, const fs::path& files) {
     fs::create_directories(files / "large");
     const std::string intro(400, 'i');
     for (int i = 0; i < kHugeSofts; ++i) {
-        bench::SoftRow row;
-        row.type = kHugeType;
+        bench::SoftRow row = bench::largeSoftRow(i, kHugeSofts, kHugeType);
         row.address =
             (files / "large" / ("large" + std::to_string(i) + extensions[i % 5])).string();
         std::ofstream{row.address};
-        row.name = "Largesoft " + std::to_string((i * 7919) % kHugeSofts);
         row.intro = intro;
-        row.size = (i * 31) % 100000;
-        row.version = "2.0." + std::to_string(i % 100);
-        row.author = "Author " + std::to_string(i % 1000);
-        row.homePage = "http://www.example.com/soft/" + std::to_string(i);
         db.addSoft(row);
     }
     db.commit();
@@ -165,19 +161,39 @@ Fixture& fixture() {
     return f;
 }
 
+// Counts the icons asked of the desktop.
+class CountingIconProvider : public gui::DesktopFileIconProvider {
+public:
+    explicit CountingIconProvider(int& asked) : asked_(asked) {}
+    QIcon iconFor(const QFileInfo& file) override {
+        ++asked_;
+        return gui::DesktopFileIconProvider::iconFor(file);
+    }
+
+private:
+    int& asked_;
+};
+
 // The list of a type of 10,000 softs whose files exist, with the desktop's
-// icons asked anew (an empty icon cache) at every fill.
+// icons asked anew (an empty icon cache) at every fill, and painted as the
+// window paints it, which asks for the icons of the rows in view.
 void BM_LoadSoftListOfTenThousand(benchmark::State& state) {
     TFrmMain& w = *fixture().window;
     w.SelectTypeByID(kListedType);
+    int asked = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        w.setFileIconProvider(std::make_unique<gui::DesktopFileIconProvider>());
+        w.setFileIconProvider(std::make_unique<CountingIconProvider>(asked));
         state.ResumeTiming();
         w.LoadSoftList();
+        w.ListViewSoft->currentView()->viewport()->repaint();
+        QApplication::processEvents();
     }
     if (w.ListViewSoft->rowCount() != 10000) state.SkipWithError("the list is not full");
     if (fixture().prompter.errors) state.SkipWithError("the list showed an error");
+    if (asked == 0) state.SkipWithError("no icon was asked for: nothing was painted");
+    state.counters["icons_asked_per_fill"] =
+        static_cast<double>(asked) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LoadSoftListOfTenThousand)->Unit(benchmark::kMillisecond);
 
@@ -242,6 +258,25 @@ void BM_SearchFindingOneHundredThousand(benchmark::State& state) {
     measureLargeList(state, [&query](TFrmMain& w) { w.LoadSoftList(query.sql, query.params); });
 }
 BENCHMARK(BM_SearchFindingOneHundredThousand)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One step of dragging the window's edge while it lists the 100,000 softs
+// of the large type (or, for comparison, the nine of a small one): the
+// resize, the list's resize and the paint of the window.
+void BM_ResizeStep(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    TFrmMain& w = *fixture().window;
+    w.SelectTypeByID(rows == kHugeSofts ? kHugeType : kSmallType);
+    w.resize(900, 600);
+    QApplication::processEvents();
+    int step = 0;
+    for (auto _ : state) {
+        w.resize(900 + (++step % 2), 600);
+        QApplication::processEvents();
+    }
+    if (w.ListViewSoft->rowCount() != rows) state.SkipWithError("the list is not as asked");
+    if (fixture().prompter.errors) state.SkipWithError("the list showed an error");
+}
+BENCHMARK(BM_ResizeStep)->Arg(9)->Arg(kHugeSofts)->Unit(benchmark::kMillisecond);
 
 // A branch of 1,000 types and 10,000 softs, deleted from a fresh copy of the
 // catalogue each time.

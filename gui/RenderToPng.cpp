@@ -1,6 +1,7 @@
 #include "gui/RenderToPng.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
@@ -11,20 +12,8 @@ namespace gui {
 
 namespace {
 
-// Waits for the window to be shown, lets pending layout and paint events run,
-// then grabs it, saves it and ends the application.
-void grabWhenShown(QPointer<QWidget> window, QString fileName, int triesLeft) {
-    if (!window) {
-        std::fprintf(stderr, "render: the window was closed before it could be drawn\n");
-        QCoreApplication::exit(1);
-        return;
-    }
-    if (!window->isVisible() && triesLeft > 0) {
-        QTimer::singleShot(
-            50, [window, fileName, triesLeft] { grabWhenShown(window, fileName, triesLeft - 1); });
-        return;
-    }
-    QCoreApplication::processEvents();
+// Grabs the window, saves the picture and ends the application.
+void grabAndQuit(QWidget* window, const QString& fileName) {
     const QPixmap picture = window->grab();
     if (picture.isNull() || !picture.save(fileName, "PNG")) {
         std::fprintf(stderr, "render: cannot write %s\n", qPrintable(fileName));
@@ -34,14 +23,57 @@ void grabWhenShown(QPointer<QWidget> window, QString fileName, int triesLeft) {
     QCoreApplication::exit(0);
 }
 
+// Watches the window for its first paint and grabs it as soon as that paint
+// is done, so a start timed with the picture costs what the start costs and
+// no waiting. A window that is never painted is grabbed after a time limit.
+class FirstPaintGrabber : public QObject {
+public:
+    FirstPaintGrabber(QWidget* window, QString fileName)
+        : QObject(window), window_(window), fileName_(std::move(fileName)) {
+        window->installEventFilter(this);
+        // A window painted already (a prompt of its first showing ran the
+        // event loop) is painted once more.
+        window->update();
+        QTimer::singleShot(kLimitMs, this, [this] { grab(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The paint itself runs after this filter: the grab waits for the
+        // event loop's next turn.
+        if (watched == window_ && event->type() == QEvent::Paint && !scheduled_) {
+            scheduled_ = true;
+            QTimer::singleShot(0, this, [this] { grab(); });
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kLimitMs = 5000;
+
+    void grab() {
+        if (done_ || !window_) return;
+        done_ = true;
+        window_->removeEventFilter(this);
+        if (!window_->isVisible())
+            std::fprintf(stderr, "render: the window was not shown; grabbing it as it is\n");
+        grabAndQuit(window_, fileName_);
+    }
+
+    QPointer<QWidget> window_;
+    QString fileName_;
+    bool scheduled_ = false;
+    bool done_ = false;
+};
+
 }  // namespace
 
 bool renderToPngIfAsked(QWidget* window) {
     const QString fileName = qEnvironmentVariable("QUILLORY_RENDER_PNG");
     if (fileName.isEmpty() || !window) return false;
-    QPointer<QWidget> target(window);
-    // A short delay lets the first showing and its layout settle first.
-    QTimer::singleShot(200, [target, fileName] { grabWhenShown(target, fileName, 100); });
+    // Owned by the window: a window closed first takes it along, and the
+    // application then ends as it would without a picture.
+    new FirstPaintGrabber(window, fileName);
     return true;
 }
 

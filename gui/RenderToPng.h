@@ -2,7 +2,7 @@
 
 // Headless pictures of the windows: when the environment variable
 // QUILLORY_RENDER_PNG names a file, a program renders its main window into
-// that PNG once the window has been shown and laid out, then quits.
+// that PNG as soon as the window's first paint is done, then quits.
 
 class QWidget;
 

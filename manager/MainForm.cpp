@@ -580,8 +580,10 @@ void TFrmMain::CreateComponents() {
     guard([this] { SetupFileDrops(); });
     connect(ListViewSoft, &TSoftListView::selectionChanged, this,
             [this] { guard([this] { ListViewSoftChange(); }); });
-    connect(ListViewSoft, &TSoftListView::rowsChanged, this,
-            [this] { guard([this] { ListViewSoftRowsChange(); }); });
+    connect(ListViewSoft, &TSoftListView::rowsChanged, this, [this] {
+        ++listChanges_;
+        guard([this] { ListViewSoftRowsChange(); });
+    });
     connect(ListViewSoft, &TSoftListView::rowDoubleClicked, this,
             [this] { guard([this] { ListViewSoftDblClick(); }); });
     connect(ListViewSoft, &TSoftListView::columnClicked, this,
@@ -947,14 +949,33 @@ void TFrmMain::RestoreTreeSelection() {
     gui::expandWithDescendants(item);
     for (QTreeWidgetItem* up = item->parent(); up; up = up->parent()) up->setExpanded(true);
     // A kept tree may hold the node selected already: selecting it again
-    // still lists its softs, as any selection does.
-    if (item == TreeSoftType->currentItem() && item->isSelected())
-        guard([this] { TreeSoftTypeChange(); });
-    else
+    // still lists its softs, as any selection does, unless the list shows
+    // them as the catalogue still holds them (the first showing restores
+    // the selection the creation restored moments before). Then only the
+    // caption strip, which the settings reset, shows them again.
+    if (item == TreeSoftType->currentItem() && item->isSelected()) {
+        guard([this, item] {
+            if (listStillShowsType(item))
+                Lbl_SoftType->setText(typeListing_->caption);
+            else
+                TreeSoftTypeChange();
+        });
+    } else
         TreeSoftType->setCurrentItem(item);
     // A hidden tree is laid out and scrolled when the first showing restores
     // the selection again.
     if (isVisible()) TreeSoftType->scrollToItem(item);
+}
+
+bool TFrmMain::listStillShowsType(QTreeWidgetItem* node) {
+    // A node is told by its address and its type: a rebuilt tree may put
+    // another type's node where a freed one was.
+    const core::TNodeData* data = gui::nodeData(node);
+    if (!typeListing_ || typeListing_->node != node || !data ||
+        typeListing_->typeId != data->TypeID || typeListing_->listChanges != listChanges_ ||
+        !TreeView_CD->isHidden() || !ADOConnection1->Connected())
+        return false;
+    return ADOConnection1->CurrentStamp() == typeListing_->stamp;
 }
 
 void TFrmMain::LoadCDCatalogue() { ReadCDCatalog(); }

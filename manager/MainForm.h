@@ -12,14 +12,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/QorIniAccess.h"
 #include "core/SoftTreeNode.h"
 #include "core/VostrelResource.h"
-#include "gui/WebView.h"
 #include "gui/FileIcons.h"
+#include "gui/WebView.h"
 #include "manager/SoftListView.h"
 #include "platform/Database.h"
 
@@ -469,6 +470,9 @@ private:
     std::string sortKey(int row) const;
     void ApplyColours();
     void RestoreTreeSelection();
+    // True while the list shows the softs of the node as the last fill of a
+    // type's softs read them, and nothing changed the catalogue since.
+    bool listStillShowsType(QTreeWidgetItem* node);
     void LoadCDCatalogue();
     void ExportRootCheck();
     // Opens a fresh connection on the path; the old one is kept when it fails.
@@ -479,6 +483,19 @@ private:
     std::unique_ptr<gui::TreeAdapter> treeAdapter_;
     // The type tree shows the type cache as it was last read in full.
     bool typeTreeFromCache_ = false;
+    // The last fill of a type's softs: the type's node, the catalogue as it
+    // was read, the caption strip it wrote and the list's change count after
+    // it. Forgotten by the next fill.
+    struct TypeListing {
+        QTreeWidgetItem* node = nullptr;
+        std::int64_t typeId = 0;
+        platform::ContentStamp stamp;
+        QString caption;
+        std::uint64_t listChanges = 0;
+    };
+    std::optional<TypeListing> typeListing_;
+    // Counts the changes of the list's rows (fills, added, removed rows).
+    std::uint64_t listChanges_ = 0;
     std::vector<MenuEntry> menuEntries_;
     std::vector<QObject*> toolButtons_;  // QToolButton or separator QAction
     bool closing_ = false;

@@ -65,6 +65,7 @@ gui::FileIconProvider& TFrmMain::fileIconProvider() {
 }
 
 void TFrmMain::LoadSoftList(const std::string& statement, const platform::DbParams& params) {
+    typeListing_.reset();
     ListViewSoft->clear();
     TreeView_CD->hide();
     ListViewSoft->show();
@@ -80,8 +81,11 @@ void TFrmMain::LoadSoftList(const std::string& statement, const platform::DbPara
         query = core::SoftsOfTypeQuery(data->TypeID);
     }
 
+    // Each row's sort key of the sort column is made as the row is stored.
     core::SoftRowTable rows;
+    rows.setKeyCell(SortColumn);
     std::exception_ptr failure;
+    const platform::ContentStamp stamp = ADOConnection1->CurrentStamp();
     {
         platform::CloseOnExit close{*RsNode};
         core::Open(*RsNode, query);
@@ -144,25 +148,19 @@ void TFrmMain::LoadSoftList(const std::string& statement, const platform::DbPara
     // rows read so far stay, unsorted.
     std::vector<std::size_t> order(rows.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    if (!failure) {
-        // Each row's text of the sort column beside its index, so the sort
-        // reads them in place.
-        std::vector<std::pair<std::string_view, std::size_t>> keys(rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) keys[i] = {rows.cell(i, SortColumn), i};
-        std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-            return core::CompareText(a.first, b.first) < 0;
-        });
-        for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].second;
-    }
+    if (!failure) rows.sortByKey(order);
     std::vector<QIcon> shown;
     if (!iconsAtHand) {
         for (const std::size_t i : order) shown.push_back(icons[i]);
         iconOf = nullptr;
     }
-    ListViewSoft->setRows(std::move(rows), std::move(order), std::move(iconOf));
+    ListViewSoft->setRows(std::move(rows), std::move(order), std::move(iconOf),
+                          failure ? -1 : SortColumn);
     for (std::size_t row = 0; row < shown.size(); ++row)
         ListViewSoft->setIcon(static_cast<int>(row), shown[row]);
     if (failure) std::rethrow_exception(failure);
+    if (statement.empty())
+        typeListing_ = TypeListing{node, data->TypeID, stamp, Lbl_SoftType->text(), listChanges_};
 }
 
 void TFrmMain::TreeSoftTypeChange() {
@@ -199,16 +197,8 @@ int TFrmMain::ListViewSoftCompare(int item1, int item2) const {
 }
 
 void TFrmMain::FormResize() {
-    // The rows' texts of the sort column are compared where they are kept.
-    const int rows = ListViewSoft->rowCount();
-    if (rows < 2) return;
-    std::vector<std::string_view> keys(static_cast<std::size_t>(rows));
-    for (int row = 0; row < rows; ++row)
-        keys[static_cast<std::size_t>(row)] = ListViewSoft->cellText(row, SortColumn);
-    ListViewSoft->sortRows([&keys](int a, int b) {
-        return core::CompareText(keys[static_cast<std::size_t>(a)],
-                                 keys[static_cast<std::size_t>(b)]);
-    });
+    // Rows that are in the order of SortColumn already stay as they are.
+    ListViewSoft->sortByColumn(SortColumn);
 }
 
 void TFrmMain::ListViewSoftResize() { FormResize(); }

@@ -17,9 +17,6 @@
 #include <unordered_map>
 #include <vector>
 
-#if defined(__GLIBC__)
-#endif
-
 #include "platform/Error.h"
 #include "platform/HeapPages.h"
 
@@ -156,6 +153,7 @@ public:
 
     void setCell(int row, int column, const std::string& text) {
         table_.setCell(readIndex(row), column, text);
+        if (column == sortedBy_) sortedBy_ = -1;
         emit dataChanged(index(row, column), index(row, column), {Qt::DisplayRole, Qt::EditRole});
     }
 
@@ -174,6 +172,7 @@ public:
             platform::GiveBackFreedHeap();
         }
         const int row = rowCount();
+        sortedBy_ = -1;
         beginInsertRows({}, row, row);
         table_.append(cells);
         icons_.push_back(icon);
@@ -207,7 +206,7 @@ public:
     }
 
     void setRows(core::SoftRowTable rows, std::vector<std::size_t> order,
-                 TSoftListView::IconSource source) {
+                 TSoftListView::IconSource source, int sortedBy) {
         removeAllRows();
         const bool giveBack =
             (largeDropped_ || table_.size() >= kLargeList) && rows.size() < kLargeList;
@@ -219,6 +218,7 @@ public:
         iconSource_ = std::move(source);
         stored_.clear();
         order_ = std::move(order);
+        sortedBy_ = sortedBy;
         endResetModel();
         if (giveBack) platform::GiveBackFreedHeap();
     }
@@ -233,27 +233,39 @@ public:
         std::vector<bool>().swap(iconKnown_);
         iconSource_ = nullptr;
         stored_.clear();
+        sortedBy_ = -1;
     }
 
-    // Puts the rows in the order the compare routine gives; the selection
-    // and the current row follow their rows.
-    void sortRows(const std::function<int(int, int)>& compare) {
+    // Puts the rows in the order of the column's sort keys unless they are
+    // in that order already; the selection and the current row follow their
+    // rows.
+    void sortByColumn(int column) {
+        if (column == sortedBy_) return;
         const int n = rowCount();
-        if (n < 2) return;
-        std::vector<int> moved(static_cast<std::size_t>(n));
-        std::iota(moved.begin(), moved.end(), 0);
-        std::stable_sort(moved.begin(), moved.end(),
-                         [&](int a, int b) { return compare(a, b) < 0; });
-        if (std::is_sorted(moved.begin(), moved.end())) return;
-
-        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-        std::vector<std::size_t> order(static_cast<std::size_t>(n));
-        std::vector<int> newRow(static_cast<std::size_t>(n));
-        for (int pos = 0; pos < n; ++pos) {
-            const int old = moved[static_cast<std::size_t>(pos)];
-            order[static_cast<std::size_t>(pos)] = order_[static_cast<std::size_t>(old)];
-            newRow[static_cast<std::size_t>(old)] = pos;
+        if (n >= 2) {
+            ++sortCount_;
+            table_.setKeyCell(column);
+            std::vector<std::size_t> order = order_;
+            table_.sortByKey(order);
+            if (order != order_) moveRows(std::move(order));
         }
+        sortedBy_ = column;
+    }
+
+    int sortedBy() const { return sortedBy_; }
+    int sortCount() const { return sortCount_; }
+
+private:
+    // Shows the same rows in a new order.
+    void moveRows(std::vector<std::size_t> order) {
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        // The row each reading index was shown in, then where it goes.
+        std::vector<int> shownAt(table_.size(), -1);
+        for (std::size_t row = 0; row < order_.size(); ++row)
+            shownAt[order_[row]] = static_cast<int>(row);
+        std::vector<int> newRow(order_.size());
+        for (std::size_t pos = 0; pos < order.size(); ++pos)
+            newRow[static_cast<std::size_t>(shownAt[order[pos]])] = static_cast<int>(pos);
         order_ = std::move(order);
         const QModelIndexList from = persistentIndexList();
         QModelIndexList to;
@@ -277,6 +289,10 @@ private:
     std::unordered_map<std::size_t, std::string> stored_;
     // A large list was emptied and its memory not yet given back.
     bool largeDropped_ = false;
+    // The column whose order the shown rows are in, or -1 when an added row
+    // or a changed cell may have put them out of order.
+    int sortedBy_ = -1;
+    int sortCount_ = 0;
 };
 
 // The report style's grid lines, drawn over each cell as the style drew it,
@@ -420,8 +436,9 @@ int TSoftListView::addRow(const QString& caption, const QStringList& subItems, c
 }
 
 void TSoftListView::setRows(core::SoftRowTable rows, std::vector<std::size_t> order,
-                            IconSource icons) {
-    model_->setRows(std::move(rows), std::move(order), std::move(icons));
+                            IconSource icons, int sortedBy) {
+    ++fillCount_;
+    model_->setRows(std::move(rows), std::move(order), std::move(icons), sortedBy);
 }
 
 void TSoftListView::forgetIconSource() { model_->forgetIconSource(); }
@@ -556,9 +573,13 @@ bool TSoftListView::isOwnDrag(const QMimeData* data) const {
     return data && data->data(dragFormat()) == dragIdentity(this);
 }
 
-void TSoftListView::sortRows(const std::function<int(int, int)>& compare) {
-    model_->sortRows(compare);
+void TSoftListView::sortByColumn(int column) {
+    if (column >= 0 && column < kColumnCount) model_->sortByColumn(column);
 }
+
+int TSoftListView::sortedColumn() const { return model_->sortedBy(); }
+
+int TSoftListView::sortCount() const { return model_->sortCount(); }
 
 void TSoftListView::commitOpenEdit() {
     for (QAbstractItemView* view :

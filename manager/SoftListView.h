@@ -62,8 +62,12 @@ public:
     using IconSource = std::function<QIcon(std::string_view address)>;
     // Replaces every row and the image list with rows read in one go, shown
     // in the given order (indexes into rows). Without an icon source the
-    // rows have no icon until setIcon gives them one.
-    void setRows(core::SoftRowTable rows, std::vector<std::size_t> order, IconSource icons);
+    // rows have no icon until setIcon gives them one. sortedBy names the
+    // column whose order (see sortByColumn) that order is, -1 for none.
+    void setRows(core::SoftRowTable rows, std::vector<std::size_t> order, IconSource icons,
+                 int sortedBy = -1);
+    // How many times setRows has filled the list.
+    int fillCount() const { return fillCount_; }
     // Rows whose icons were not yet asked for get none from now on: the
     // owner of the icon source is going away.
     void forgetIconSource();
@@ -129,10 +133,16 @@ public:
     // The format of that drag data.
     static QString dragFormat();
 
-    // Sorts the rows with a compare routine on row indexes (negative when
-    // the first row comes first); equal rows keep their order. The
-    // selection follows its rows.
-    void sortRows(const std::function<int(int, int)>& compare);
+    // Sorts the rows by the column's text as core::CompareText orders it;
+    // equal rows keep their order, and the selection follows its rows. Rows
+    // in that order already are left alone, without a look at their texts:
+    // after a fill in that order or the last sort by that column, as long as
+    // no row was added and no cell of that column changed.
+    void sortByColumn(int column);
+    // The column whose order the rows are known to be in, or -1.
+    int sortedColumn() const;
+    // How many times sortByColumn looked at the rows' texts to sort them.
+    int sortCount() const;
 
     // Ends an edit of a caption in place as Enter does: the typed text is
     // committed (captionEdited) and the editor closes. Nothing without one.
@@ -158,4 +168,5 @@ private:
     QListView* icons_;
     QStackedLayout* stack_;
     ViewStyle style_ = ViewStyle::Report;
+    int fillCount_ = 0;
 };

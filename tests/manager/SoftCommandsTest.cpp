@@ -219,6 +219,62 @@ TEST_F(SoftCommandsTest, RenameStoresTheTextAsTypedAndAFailureKeepsTheOldCaption
     EXPECT_EQ(texts("SELECT SoftName FROM SoftDetail WHERE SoftID = 1"), QStringList({"Keep"}));
 }
 
+// A resize sorts the rows by the last clicked column only when something put
+// them out of that order: a rename in place of a cell of that column, or an
+// added row. Rows in order are left alone, and so is their selection.
+TEST_F(SoftCommandsTest, AResizeSortsOnlyRowsThatARenameOrAnAddedRowPutOutOfOrder) {
+    catalogue("englishdb.mdb", fourArchivers());
+    TFrmMain& w = startReport();
+    TSoftListView& list = *w.ListViewSoft;
+    const auto resize = [&w] {
+        w.resize(w.width() + 7, w.height() + 3);
+        QApplication::processEvents();
+    };
+    const auto rename = [this](const QString& from, const QString& to) {
+        QLineEdit* editor = startRename(rowOf(from));
+        ASSERT_NE(editor, nullptr);
+        editor->setText(to);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();  // the editor commits after the key
+    };
+    clickType("Archivers");
+    ASSERT_EQ(column(0), QStringList({"Alpha", "Bravo", "Charlie", "Delta"}));
+    clickRow(rowOf("Charlie"));
+
+    // After the fill the rows are in order: resizes leave them.
+    const int sorts = list.sortCount();
+    resize();
+    resize();
+    EXPECT_EQ(column(0), QStringList({"Alpha", "Bravo", "Charlie", "Delta"}));
+    EXPECT_EQ(list.selectedRows(), QList<int>({2}));
+    EXPECT_EQ(list.sortCount(), sorts) << "rows in order were sorted again";
+
+    // A rename that breaks the order: the row stays until the next resize,
+    // which moves it, its selection with it; later resizes leave it.
+    rename("Alpha", "Echo");
+    ASSERT_EQ(column(0), QStringList({"Echo", "Bravo", "Charlie", "Delta"}));
+    resize();
+    EXPECT_EQ(column(0), QStringList({"Bravo", "Charlie", "Delta", "Echo"}));
+    EXPECT_EQ(list.selectedRows(), QList<int>({3}));
+    EXPECT_EQ(list.sortCount(), sorts + 1);
+    resize();
+    EXPECT_EQ(list.sortCount(), sorts + 1);
+
+    // Sorted by the author column, a new caption keeps the order; an added
+    // row does not.
+    clickColumn(3);
+    ASSERT_EQ(column(0), QStringList({"Bravo", "Charlie", "Echo", "Delta"}));
+    const int byAuthor = list.sortCount();
+    rename("Bravo", "Zulu");
+    resize();
+    EXPECT_EQ(column(0), QStringList({"Zulu", "Charlie", "Echo", "Delta"}));
+    EXPECT_EQ(list.sortCount(), byAuthor);
+    list.addRow("Foxtrot", {"", "", "abe"});
+    resize();
+    EXPECT_EQ(column(0), QStringList({"Foxtrot", "Zulu", "Charlie", "Echo", "Delta"}));
+    EXPECT_EQ(list.sortCount(), byAuthor + 1);
+}
+
 struct CloseWhileRenamingCase {
     const char* label;
     const char* typed;

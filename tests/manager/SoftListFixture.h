@@ -44,6 +44,15 @@ inline std::string soft(const std::string& name, int type, const std::string& ad
            sqlText(homePage) + ");\n";
 }
 
+// Four softs of Archivers, read in no order of any column: names Delta,
+// Alpha, Charlie, Bravo; authors zed, yan, xu, wu.
+inline std::string fourArchivers() {
+    return std::string(kTypes) + soft("Delta", 2, "/nowhere/d", 1, "", "zed") +
+           soft("Alpha", 2, "/nowhere/a", 2, "", "yan") +
+           soft("Charlie", 2, "/nowhere/c", 3, "", "xu") +
+           soft("Bravo", 2, "/nowhere/b", 4, "", "wu");
+}
+
 inline QImage picture(const QIcon& icon) { return icon.pixmap(16, 16).toImage(); }
 
 class SoftListTest : public ManagerTest {

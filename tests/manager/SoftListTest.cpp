@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "SoftListFixture.h"
+#include "core/ConstValue.h"
 #include "gui/Text.h"
+#include "platform/Database.h"
 
 namespace manager_tests {
 namespace {
@@ -321,12 +323,42 @@ TEST_F(SoftListTest, AFilesIconIsFoundWhenItsRowIsShown) {
     }
 }
 
+// The start reads the restored type's softs once: the first showing restores
+// the selection the creation restored, and the list shows that type as the
+// catalogue still holds it. What the window shows is what reading them again
+// would show; softs another program added in between are read again.
+TEST_F(SoftListTest, TheStartListsTheRestoredTypeOnceUnlessTheCatalogueChanged) {
+    catalogue("englishdb.mdb", std::string(kTypes) + soft("beta", 2, "/nowhere/b") +
+                                   soft("apple", 2, "/nowhere/p") + soft("Alpha", 2, "/nowhere/a") +
+                                   soft("Gamma", 3, "/nowhere/g"));
+    settings("[Windows]\r\nIconType=3\r\ntreeviewindex=1\r\n");
+    TFrmMain& w = start();
+    EXPECT_EQ(w.ListViewSoft->fillCount(), 1);
+    EXPECT_EQ(w.Lbl_SoftType->text(), "Archivers(3)");
+    EXPECT_EQ(column(0), QStringList({"Alpha", "apple", "beta"}));
+    EXPECT_EQ(w.statusPanelText(0), "Packing");
+    EXPECT_TRUE(w.ListViewSoft->selectedRows().isEmpty());
+    EXPECT_EQ(prompter.count(Ask::Error), 0);
+
+    window.reset();
+    window = std::make_unique<TFrmMain>(app(), prompter, shell);
+    ASSERT_EQ(column(0), QStringList({"Alpha", "apple", "beta"}));
+    {
+        platform::Connection other;
+        other.SetConnectionString(core::ConnectionText(dbPath()));
+        other.Open();
+        other.Execute(soft("Aardvark", 2, "/nowhere/r"));
+        other.Close();
+    }
+    window->show();
+    EXPECT_EQ(window->ListViewSoft->fillCount(), 2);
+    EXPECT_EQ(window->Lbl_SoftType->text(), "Archivers(4)");
+    EXPECT_EQ(column(0), QStringList({"Aardvark", "Alpha", "apple", "beta"}));
+}
+
 // Sorting moves rows, and the selected softs stay selected with them.
 TEST_F(SoftListTest, TheSelectionFollowsItsRowsWhenAColumnClickSortsThem) {
-    catalogue("englishdb.mdb", std::string(kTypes) + soft("Delta", 2, "/nowhere/d", 1, "", "zed") +
-                                   soft("Alpha", 2, "/nowhere/a", 2, "", "yan") +
-                                   soft("Charlie", 2, "/nowhere/c", 3, "", "xu") +
-                                   soft("Bravo", 2, "/nowhere/b", 4, "", "wu"));
+    catalogue("englishdb.mdb", fourArchivers());
     TFrmMain& w = startReport();
     clickType("Archivers");
     ASSERT_EQ(column(0), QStringList({"Alpha", "Bravo", "Charlie", "Delta"}));
