@@ -1,5 +1,6 @@
 // The catalogue's speed targets: loading the type cache and building the
-// manager's type tree, and reading many soft rows through one query.
+// manager's type tree, reading many soft rows through one query, and a
+// search through a million softs.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "bench/BenchFixture.h"
+#include "core/SoftStatements.h"
 #include "core/SoftTreeNode.h"
 #include "platform/Database.h"
 
@@ -162,5 +164,56 @@ void BM_ReadSoftDetailRows(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * softs);
 }
 BENCHMARK(BM_ReadSoftDetailRows)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+constexpr int kMillion = 1'000'000;
+constexpr int kNeedles = 1000;
+
+// A catalogue of a million softs in 10,000 types, some 75 MB: names,
+// introductions and addresses of everyday length; 1,000 softs spread over
+// it carry the word "needle" in their names.
+std::string makeMillionCatalogue() {
+    const std::string path = fixtures().file("million.mdb");
+    if (std::filesystem::exists(path)) return path;
+    bench::CatalogueWriter db(path);
+    for (int id = 1; id <= 10000; ++id) {
+        const std::string name = "Kind " + std::to_string(id);
+        db.addType(id, name, name, id <= 100 ? 0 : 1 + id % 100);
+    }
+    for (int i = 0; i < kMillion; ++i) {
+        bench::SoftRow row;
+        const bool needle = i % (kMillion / kNeedles) == 11;
+        row.name = (needle ? "Needle program " : "Program ") + std::to_string(i);
+        row.type = 1 + i % 10000;
+        row.intro = "Useful tool " + std::to_string(i % 977);
+        row.address = "/soft/p" + std::to_string(i) + ".zip";
+        row.size = i % 100000;
+        row.version = "1.0";
+        db.addSoft(row);
+    }
+    db.commit();
+    return path;
+}
+
+// The search of the soft list's Search command run bare: every name and
+// introduction of a million softs looked through, the 1,000 found read.
+void BM_SearchFindingOneThousandOfAMillion(benchmark::State& state) {
+    OpenCatalogue db(makeMillionCatalogue());
+    const core::Statement query = core::SoftSearchQuery("needle");
+    const auto search = [&] {
+        db.data.SetCommandText(query.sql, query.params);
+        db.data.Open();
+        const int n = db.data.RecordCount();
+        db.data.Close();
+        return n;
+    };
+    // The catalogue was searched before: the file is read from the disk
+    // once, not in every search.
+    int found = search();
+    for (auto _ : state) found = search();
+    if (found != kNeedles) state.SkipWithError("the search found too few");
+    state.counters["file MB"] =
+        static_cast<double>(std::filesystem::file_size(makeMillionCatalogue()) / 1'000'000);
+}
+BENCHMARK(BM_SearchFindingOneThousandOfAMillion)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -179,10 +179,11 @@ TEST_F(TypeTreeTest, NewNameAndIntroductionChangeTheRowAndTheNodeOnly) {
 }
 
 TEST_F(TypeTreeTest, AFailedNewNameShowsItsMessageAndKeepsTheNode) {
-    catalogue("englishdb.mdb", std::string(kTypes) +
-                                   "CREATE TRIGGER NoRename BEFORE UPDATE OF TypeName ON SoftType "
-                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END;\n");
+    catalogue("englishdb.mdb", kTypes);
     TFrmMain& w = startReport();
+    plant(
+        "CREATE TRIGGER NoRename BEFORE UPDATE OF TypeName ON SoftType "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     clickType("Editors");
     prompter.expect(Ask::Input, QString("Other"));
     w.Menu_EditSoftType->trigger();
@@ -193,7 +194,8 @@ TEST_F(TypeTreeTest, AFailedNewNameShowsItsMessageAndKeepsTheNode) {
     EXPECT_EQ(gui::nodeData(w.SelectedTypeNode())->TypeName, "Editors");
 }
 
-// Every delete is logged, so the order of the statements shows.
+// Every delete is logged, so the order of the statements shows; planted
+// once the catalogue is open.
 const char* kDeleteLog =
     "CREATE TABLE Log (Entry TEXT);\n"
     "CREATE TRIGGER LogSoft AFTER DELETE ON SoftDetail "
@@ -212,10 +214,11 @@ const char* kBranch =
     "INSERT INTO SoftType (TypeName, FatherID) VALUES ('Other', 0);\n";
 
 TEST_F(TypeTreeTest, DeleteRemovesTheBranchDepthFirstAndSelectsTheParent) {
-    catalogue("englishdb.mdb", std::string(kBranch) + kDeleteLog + soft("r", 1, "/r") +
-                                   soft("a", 2, "/a") + soft("a1", 3, "/a1") +
-                                   soft("b1", 6, "/b1") + soft("o", 7, "/o"));
+    catalogue("englishdb.mdb", std::string(kBranch) + soft("r", 1, "/r") + soft("a", 2, "/a") +
+                                   soft("a1", 3, "/a1") + soft("b1", 6, "/b1") +
+                                   soft("o", 7, "/o"));
     TFrmMain& w = startReport();
+    plant(kDeleteLog);
     clickType("A");
     ASSERT_EQ(column(0), QStringList({"a"}));
 
@@ -236,12 +239,12 @@ TEST_F(TypeTreeTest, DeleteRemovesTheBranchDepthFirstAndSelectsTheParent) {
 }
 
 TEST_F(TypeTreeTest, ADeleteThatFailsKeepsWhatWentBeforeAndTheListShowsNoneOfIt) {
-    catalogue("englishdb.mdb",
-              std::string(kBranch) + kDeleteLog + soft("a", 2, "/a") + soft("a1", 3, "/a1") +
-                  soft("b1", 6, "/b1") +
-                  "CREATE TRIGGER KeepB BEFORE DELETE ON SoftType WHEN OLD.TypeName = 'B' "
-                  "BEGIN SELECT RAISE(ABORT, 'B stays'); END;\n");
+    catalogue("englishdb.mdb", std::string(kBranch) + soft("a", 2, "/a") + soft("a1", 3, "/a1") +
+                                   soft("b1", 6, "/b1"));
     TFrmMain& w = startReport();
+    plant(std::string(kDeleteLog) +
+          "CREATE TRIGGER KeepB BEFORE DELETE ON SoftType WHEN OLD.TypeName = 'B' "
+          "BEGIN SELECT RAISE(ABORT, 'B stays'); END;");
     clickType("A");
     ASSERT_EQ(column(0), QStringList({"a"}));
     // A search lists softs of several types of the branch.
@@ -271,8 +274,7 @@ TEST_F(TypeTreeTest, ADeleteThatFailsKeepsWhatWentBeforeAndTheListShowsNoneOfIt)
     prompter.expect(Ask::Input, QString("New"));
     action("Menu_AddRoot2")->trigger();
     EXPECT_EQ(count("SELECT COUNT(*) FROM SoftType WHERE TypeName = 'New'"), 1);
-    catalogue_test::OpenCatalogue other(dbPath());
-    other.connection.Execute("INSERT INTO SoftType (TypeName) VALUES ('fromOutside')");
+    plant("INSERT INTO SoftType (TypeName) VALUES ('fromOutside')");
 }
 
 TEST_F(TypeTreeTest, RightClickSelectsTheTypeAndThePopupNeedsASelection) {
