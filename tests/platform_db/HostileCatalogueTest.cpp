@@ -139,9 +139,9 @@ TEST(HostileCatalogue, AStatementEndsAtTheTimeLimit) {
     const std::string path =
         makeCatalogue(dir, "INSERT INTO SoftType (TypeName) VALUES ('Tools');", "soft.mdb");
     OpenCatalogue db(path);
-    db.connection.SetStatementTimeLimit(std::chrono::milliseconds(300));
-    EXPECT_EQ(db.connection.StatementTimeLimit(), std::chrono::milliseconds(300));
-    db.connection.SetStatementBudget(std::int64_t{1} << 62);
+    // The step budget would end the endless trigger too, after seconds.
+    db.connection.SetStatementTimeLimit(std::chrono::milliseconds(100));
+    EXPECT_EQ(db.connection.StatementTimeLimit(), std::chrono::milliseconds(100));
     runSql(path, "CREATE TRIGGER Endless AFTER INSERT ON SoftDetail BEGIN " + kEndless + "; END;");
 
     for (int round = 0; round < 2; ++round) {
@@ -149,7 +149,7 @@ TEST(HostileCatalogue, AStatementEndsAtTheTimeLimit) {
             db.connection.Execute("INSERT INTO SoftDetail (SoftName, SoftChildID) VALUES ('x', 1)");
         });
         EXPECT_THAT(error, HasSubstr("\"" + path + "\""));
-        EXPECT_THAT(error, HasSubstr("longer than the 300 ms"));
+        EXPECT_THAT(error, HasSubstr("longer than the 100 ms"));
     }
     EXPECT_EQ(queryInt(path, "SELECT count(*) FROM SoftDetail"), 0);
     runSql(path, "DROP TRIGGER Endless");
