@@ -206,8 +206,8 @@ void BM_SearchFindingOneThousandOfAMillion(benchmark::State& state) {
         db.data.Close();
         return n;
     };
-    // The catalogue was searched before: the file is read from the disk
-    // once, not in every search.
+    // A first search reads the file in; the timed ones are searches on a
+    // catalogue searched before, as the user's second search is.
     int found = search();
     for (auto _ : state) found = search();
     if (found != kNeedles) state.SkipWithError("the search found too few");
