@@ -480,6 +480,26 @@ TEST(Corvale, MissingSoftIniOrKeysGiveTheDefaults) {
     }
 }
 
+// A disc's catalogue whose type introductions are a generated column, one
+// slow search through a long text a row: the window starts at once with one
+// error naming the file and the column, and shows no type.
+TEST(Corvale, ACatalogueWithAGeneratedColumnIsRefusedAtStart) {
+    Disc disc;
+    const std::string path = disc.dir.folder() + "soft.mdb";
+    catalogue_test::runSql(
+        path,
+        "DROP TABLE SoftType; CREATE TABLE SoftType (TypeID INTEGER PRIMARY KEY AUTOINCREMENT, "
+        "TypeName TEXT NOT NULL DEFAULT '', FatherID INTEGER NOT NULL DEFAULT 0, TypeIntro TEXT "
+        "GENERATED ALWAYS AS (substr(instr(hex(zeroblob(4000000)) || TypeName, 'x'), 1, 0)) "
+        "VIRTUAL); INSERT INTO SoftType (TypeName) VALUES ('a'), ('b'), ('c'), ('d');");
+    TFrmSingleMain& form = disc.open();
+    ASSERT_EQ(disc.prompter.count(Ask::Error), 1);
+    const QString error = disc.prompter.textsOf(Ask::Error)[0];
+    EXPECT_TRUE(error.contains(QString::fromStdString("\"" + path + "\""))) << error.toStdString();
+    EXPECT_TRUE(error.contains("generated column TypeIntro")) << error.toStdString();
+    EXPECT_EQ(form.TreeSoftType->topLevelItemCount(), 0);
+}
+
 TEST(Corvale, MissingCatalogueShowsOneErrorAndKeepsTheDesignedTexts) {
     Disc disc(false);
     TFrmSingleMain& form = disc.open();
