@@ -165,32 +165,9 @@ void BM_ReadSoftDetailRows(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSoftDetailRows)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-constexpr int kMillion = 1'000'000;
-constexpr int kNeedles = 1000;
-
-// A catalogue of a million softs in 10,000 types, some 75 MB: names,
-// introductions and addresses of everyday length; 1,000 softs spread over
-// it carry the word "needle" in their names.
 std::string makeMillionCatalogue() {
     const std::string path = fixtures().file("million.mdb");
-    if (std::filesystem::exists(path)) return path;
-    bench::CatalogueWriter db(path);
-    for (int id = 1; id <= 10000; ++id) {
-        const std::string name = "Kind " + std::to_string(id);
-        db.addType(id, name, name, id <= 100 ? 0 : 1 + id % 100);
-    }
-    for (int i = 0; i < kMillion; ++i) {
-        bench::SoftRow row;
-        const bool needle = i % (kMillion / kNeedles) == 11;
-        row.name = (needle ? "Needle program " : "Program ") + std::to_string(i);
-        row.type = 1 + i % 10000;
-        row.intro = "Useful tool " + std::to_string(i % 977);
-        row.address = "/soft/p" + std::to_string(i) + ".zip";
-        row.size = i % 100000;
-        row.version = "1.0";
-        db.addSoft(row);
-    }
-    db.commit();
+    if (!std::filesystem::exists(path)) bench::writeMillionSoftCatalogue(path);
     return path;
 }
 
@@ -210,7 +187,7 @@ void BM_SearchFindingOneThousandOfAMillion(benchmark::State& state) {
     // catalogue searched before, as the user's second search is.
     int found = search();
     for (auto _ : state) found = search();
-    if (found != kNeedles) state.SkipWithError("the search found too few");
+    if (found != bench::kMillionNeedles) state.SkipWithError("the search found too few");
     state.counters["file MB"] =
         static_cast<double>(std::filesystem::file_size(makeMillionCatalogue()) / 1'000'000);
 }
