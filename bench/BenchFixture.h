@@ -221,6 +221,32 @@ inline void writeSizedCatalogue(const std::string& path, int types) {
     db.commit();
 }
 
+// A catalogue of a million softs in 10,000 types, some 85 MB: names,
+// introductions and addresses of everyday length; kMillionNeedles softs
+// spread over it carry the word "needle" in their names.
+inline constexpr int kMillionSofts = 1'000'000;
+inline constexpr int kMillionNeedles = 1000;
+
+inline void writeMillionSoftCatalogue(const std::string& path) {
+    CatalogueWriter db(path);
+    for (int id = 1; id <= 10000; ++id) {
+        const std::string name = "Kind " + std::to_string(id);
+        db.addType(id, name, name, id <= 100 ? 0 : 1 + id % 100);
+    }
+    for (int i = 0; i < kMillionSofts; ++i) {
+        SoftRow row;
+        const bool needle = i % (kMillionSofts / kMillionNeedles) == 11;
+        row.name = (needle ? "Needle program " : "Program ") + std::to_string(i);
+        row.type = 1 + i % 10000;
+        row.intro = "Useful tool " + std::to_string(i % 977);
+        row.address = "/soft/p" + std::to_string(i) + ".zip";
+        row.size = i % 100000;
+        row.version = "1.0";
+        db.addSoft(row);
+    }
+    db.commit();
+}
+
 // A connection and a data set on a catalogue file.
 struct OpenCatalogue {
     explicit OpenCatalogue(const std::string& path) : data(connection) {

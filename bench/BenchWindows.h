@@ -6,6 +6,9 @@
 // that opens nothing.
 
 #include <QString>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "gui/Prompter.h"
@@ -52,5 +55,20 @@ public:
     bool openPath(const QString&) override { return false; }
     bool openAddress(const QString&) override { return false; }
 };
+
+// What the manager needs beside its catalogue in a program folder: the
+// shipped language files and icons, an empty CD collection index, the soft
+// list in report style, and a home folder of its own (set as HOME).
+inline void makeManagerFolder(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(QUILLORY_SCHEMA_FILE).parent_path();
+    fs::copy(data / "Language", folder / "Language", fs::copy_options::recursive);
+    fs::copy(data / "icons", folder / "icons", fs::copy_options::recursive);
+    fs::create_directories(folder / "CDCollects");
+    std::ofstream(folder / "CDCollects" / "index.dat") << "";
+    fs::create_directories(folder / "home");
+    setenv("HOME", (folder / "home").c_str(), 1);
+    std::ofstream(folder / "vostrel.ini") << "[windows]\r\nIconType=3\r\n";
+}
 
 }  // namespace bench

@@ -1,5 +1,6 @@
 // The catalogue's speed targets: loading the type cache and building the
-// manager's type tree, and reading many soft rows through one query.
+// manager's type tree, reading many soft rows through one query, and a
+// search through a million softs.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "bench/BenchFixture.h"
+#include "core/SoftStatements.h"
 #include "core/SoftTreeNode.h"
 #include "platform/Database.h"
 
@@ -162,5 +164,33 @@ void BM_ReadSoftDetailRows(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * softs);
 }
 BENCHMARK(BM_ReadSoftDetailRows)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+std::string makeMillionCatalogue() {
+    const std::string path = fixtures().file("million.mdb");
+    if (!std::filesystem::exists(path)) bench::writeMillionSoftCatalogue(path);
+    return path;
+}
+
+// The search of the soft list's Search command run bare: every name and
+// introduction of a million softs looked through, the 1,000 found read.
+void BM_SearchFindingOneThousandOfAMillion(benchmark::State& state) {
+    OpenCatalogue db(makeMillionCatalogue());
+    const core::Statement query = core::SoftSearchQuery("needle");
+    const auto search = [&] {
+        db.data.SetCommandText(query.sql, query.params);
+        db.data.Open();
+        const int n = db.data.RecordCount();
+        db.data.Close();
+        return n;
+    };
+    // A first search reads the file in; the timed ones are searches on a
+    // catalogue searched before, as the user's second search is.
+    int found = search();
+    for (auto _ : state) found = search();
+    if (found != bench::kMillionNeedles) state.SkipWithError("the search found too few");
+    state.counters["file MB"] =
+        static_cast<double>(std::filesystem::file_size(makeMillionCatalogue()) / 1'000'000);
+}
+BENCHMARK(BM_SearchFindingOneThousandOfAMillion)->Unit(benchmark::kMillisecond);
 
 }  // namespace

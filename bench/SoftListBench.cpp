@@ -23,6 +23,7 @@
 
 #include "bench/BenchFixture.h"
 #include "bench/BenchWindows.h"
+#include "bench/ManagerWindow.h"
 #include "core/SoftStatements.h"
 #include "core/TypeTreeCommands.h"
 #include "gui/FileIcons.h"
@@ -33,8 +34,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using bench::NoShell;
-using bench::QuietPrompter;
 
 constexpr int kTypes = 10000;
 constexpr int kSofts = 100000;
@@ -114,49 +113,17 @@ double residentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
 
-// A program folder with the shipped language files and icons and the
-// catalogue, and the main window on it.
-struct Fixture {
-    Fixture() {
-        const fs::path data = fs::path(QUILLORY_SCHEMA_FILE).parent_path();
-        fs::copy(data / "Language", folder / "Language", fs::copy_options::recursive);
-        fs::copy(data / "icons", folder / "icons", fs::copy_options::recursive);
-        fs::create_directories(folder / "CDCollects");
-        std::ofstream(folder / "CDCollects" / "index.dat") << "";
-        fs::create_directories(folder / "files");
-        fs::create_directories(folder / "home");
-        setenv("HOME", (folder / "home").c_str(), 1);
-        makeCatalogue(folder / "englishdb.mdb", folder / "files");
-        fs::copy_file(folder / "englishdb.mdb", folder / "pristine.mdb");
-        std::ofstream(folder / "vostrel.ini") << "[windows]\r\nIconType=3\r\n";
-
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_softlist";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-        window = std::make_unique<TFrmMain>(folder.string() + "/", prompter, shell);
-        window->show();
-        QApplication::processEvents();
-    }
-    ~Fixture() {
-        window.reset();
-        app.reset();
-    }
-
-    // Removed last, after the window and the application.
-    bench::TempFolder temp{"quillory-softlist"};
-    const fs::path& folder = temp.path();
-    QuietPrompter prompter;
-    NoShell shell;
-    std::unique_ptr<QApplication> app;
-    std::unique_ptr<TFrmMain> window;
-};
+// The main window on a program folder with the catalogue.
+using Fixture = bench::ManagerWindow;
 
 Fixture& fixture() {
     // The heap as the manager sets it up first thing.
     static const bool heapReady = (platform::UseLargePagesForHeap(), true);
-    static Fixture f;
+    static Fixture f("softlist", [](const fs::path& folder) {
+        fs::create_directories(folder / "files");
+        makeCatalogue(folder / "englishdb.mdb", folder / "files");
+        fs::copy_file(folder / "englishdb.mdb", folder / "pristine.mdb");
+    });
     (void)heapReady;
     return f;
 }

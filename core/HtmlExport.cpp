@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -154,18 +153,6 @@ void writePage(const std::string& folder, const std::string& leaf, std::string_v
         throw platform::FileError("Cannot write " + quoted(fileName) + ": " + systemReason(errno) +
                                   ".");
     }
-}
-
-std::int64_t parseKey(const std::string& text, const char* what) {
-    std::int64_t value = 0;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    const auto [ptr, ec] = std::from_chars(first, last, value);
-    if (first == last || ec != std::errc() || ptr != last) {
-        throw platform::DbError(std::string("The type cache holds a ") + what + " \"" + text +
-                                "\", which is no whole number.");
-    }
-    return value;
 }
 
 void appendCell(std::string& out, std::string_view open, std::string_view value,
@@ -552,7 +539,7 @@ struct ExportRun {
 
 std::vector<SoftMenuEntry> exportSoftPages(const ExportRun& run, const std::string& sql,
                                            const platform::DbParams& params);
-void buildTypeMenu(const ExportRun& run, std::int32_t fatherId, MenuText& menu);
+void buildTypeMenu(const ExportRun& run, std::int64_t fatherId, MenuText& menu);
 
 }  // namespace
 
@@ -788,7 +775,7 @@ std::vector<SoftMenuEntry> exportSoftPages(const ExportRun& run, const std::stri
     return entries;
 }
 
-void buildTypeMenu(const ExportRun& run, std::int32_t fatherId, MenuText& menu) {
+void buildTypeMenu(const ExportRun& run, std::int64_t fatherId, MenuText& menu) {
     const TSoftTypeNode& types = run.ctx.types;
     const std::size_t count = types.Count();
 
@@ -796,8 +783,8 @@ void buildTypeMenu(const ExportRun& run, std::int32_t fatherId, MenuText& menu) 
     std::unordered_map<std::int64_t, std::vector<std::size_t>> children;
     std::vector<std::int64_t> ids(count);
     for (std::size_t i = 0; i < count; ++i) {
-        ids[i] = parseKey(types.TypeIDs[i], "TypeID");
-        children[parseKey(types.FatherIDs[i], "FatherID")].push_back(i);
+        ids[i] = ParseTypeKey(types.TypeIDs[i], "TypeID");
+        children[ParseTypeKey(types.FatherIDs[i], "FatherID")].push_back(i);
     }
     static const std::vector<std::size_t> none;
     auto kidsOf = [&](std::int64_t id) -> const std::vector<std::size_t>& {
@@ -876,7 +863,7 @@ std::vector<SoftMenuEntry> ExportSoftPages(const HtmlExportContext& ctx, const s
     return exportSoftPages(ExportRun{ctx, folder, out}, sql, params);
 }
 
-std::string BuildHtmlTypeMenu(const HtmlExportContext& ctx, std::int32_t fatherId,
+std::string BuildHtmlTypeMenu(const HtmlExportContext& ctx, std::int64_t fatherId,
                               const std::string& folder) {
     PageOutput out(ctx, folder, false);
     MenuText menu;
@@ -884,7 +871,7 @@ std::string BuildHtmlTypeMenu(const HtmlExportContext& ctx, std::int32_t fatherI
     return std::move(menu.text);
 }
 
-void ExportToHtml(const HtmlExportContext& ctx, std::int32_t fatherId, const std::string& folder) {
+void ExportToHtml(const HtmlExportContext& ctx, std::int64_t fatherId, const std::string& folder) {
     const std::string templateText = ReadWholeFile(ChooseHtmlTemplate(ctx.settings, ctx.appDir));
     // The labels, ExportSet and the template are read once for all pages.
     const SoftPageLabels labels = SoftPageLabels::Read(ctx.resource);

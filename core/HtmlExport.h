@@ -146,7 +146,7 @@ std::vector<SoftMenuEntry> ExportSoftPages(const HtmlExportContext& ctx, const s
 // descendants and softs, each line followed by CR LF (empty text when there
 // is no such type). Writes the soft pages of all those types on the way,
 // the descendants' pages before a type's own.
-std::string BuildHtmlTypeMenu(const HtmlExportContext& ctx, std::int32_t fatherId,
+std::string BuildHtmlTypeMenu(const HtmlExportContext& ctx, std::int64_t fatherId,
                               const std::string& folder);
 
 // Writes the site of the types below fatherId (0: the whole catalogue) into
@@ -160,6 +160,6 @@ std::string BuildHtmlTypeMenu(const HtmlExportContext& ctx, std::int32_t fatherI
 // and the template are read once at the start. Progress texts reach
 // ctx.progress on the caller's thread, in order, each once the pages
 // before it are written.
-void ExportToHtml(const HtmlExportContext& ctx, std::int32_t fatherId, const std::string& folder);
+void ExportToHtml(const HtmlExportContext& ctx, std::int64_t fatherId, const std::string& folder);
 
 }  // namespace core

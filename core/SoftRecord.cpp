@@ -33,7 +33,7 @@ std::int64_t SoftSizeValue(std::string_view text) {
     return value;
 }
 
-std::int64_t InsertSoftRecord(platform::Connection& connection, std::int32_t typeId,
+std::int64_t InsertSoftRecord(platform::Connection& connection, std::int64_t typeId,
                               const SoftFields& fields) {
     static constexpr std::string_view kInsert =
         "INSERT INTO SoftDetail(SoftName,SoftChildID,SoftIntro,"

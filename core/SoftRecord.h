@@ -39,7 +39,7 @@ std::int64_t SoftSizeValue(std::string_view text);
 // page and download address become '_'; the address is stored as it stands.
 // Every value is bound. Returns the new SoftID. Throws platform::DbError
 // naming the catalogue file when the database refuses the row.
-std::int64_t InsertSoftRecord(platform::Connection& connection, std::int32_t typeId,
+std::int64_t InsertSoftRecord(platform::Connection& connection, std::int64_t typeId,
                               const SoftFields& fields);
 
 // Writes a soft's texts back with one UPDATE; the soft stays in its type.

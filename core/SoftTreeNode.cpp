@@ -31,8 +31,7 @@ constexpr const char* kAllSoftsQuery =
 // whole.
 constexpr const char* kTypesWithSoftsQuery =
     "SELECT TypeID FROM SoftType WHERE EXISTS (SELECT 1 FROM SoftDetail "
-    "WHERE SoftChildID = SoftType.TypeID AND SoftID BETWEEN -2147483648 AND 2147483647) "
-    "ORDER BY TypeID";
+    "WHERE SoftChildID = SoftType.TypeID) ORDER BY TypeID";
 
 // Brackets a rebuild so a view can suspend painting, also when it fails.
 class UpdateScope {
@@ -46,34 +45,12 @@ private:
     TypeTree& tree_;
 };
 
-// A key of the cache. The cache holds the table's whole numbers as the
-// database gave them; one that does not fit the record's 32-bit key gives
-// nothing, and its row is left out of the tree like an orphan. Text that is
-// no number at all means the cache is damaged.
-std::optional<std::int32_t> parseKey(const std::string& text) {
-    std::int64_t value = 0;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    const auto [ptr, ec] = std::from_chars(first, last, value);
-    if (first == last || ptr != last ||
-        (ec != std::errc() && ec != std::errc::result_out_of_range)) {
-        throw platform::Error("The type cache holds \"" + text + "\", which is no type key.");
-    }
-    if (ec != std::errc() || value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-    return static_cast<std::int32_t>(value);
-}
-
-std::optional<std::int32_t> toKey(std::int64_t value) {
-    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-    return static_cast<std::int32_t>(value);
-}
-
 platform::DataSet& requireData(const TypeTreeContext& ctx) {
     if (!ctx.data) throw platform::Error("The type tree has no query to read the catalogue.");
     return *ctx.data;
 }
 
-void appendImage(const TypeTreeContext& ctx, TypeTree::Node node, std::int32_t fatherId) {
+void appendImage(const TypeTreeContext& ctx, TypeTree::Node node, std::int64_t fatherId) {
     if (ctx.style == TreeStyle::CdBrowser) return;
     if (fatherId == 0) {
         ctx.tree.SetImageIndex(node, kImageTopType, kImageTopTypeSelected);
@@ -87,7 +64,7 @@ void appendImage(const TypeTreeContext& ctx, TypeTree::Node node, std::int32_t f
 class SoftsByType {
 public:
     struct Soft {
-        std::int32_t softId;
+        std::int64_t softId;
         std::string name;
     };
     struct Range {
@@ -98,7 +75,7 @@ public:
     explicit SoftsByType(platform::DataSet& data) {
         // Read in key order, then grouped by type with a counting pass, so
         // each type keeps the key order; no lookup through the index.
-        std::vector<std::int32_t> typeOf;
+        std::vector<std::int64_t> typeOf;
         std::vector<Soft> read;
         {
             data.Close();
@@ -109,19 +86,12 @@ public:
             typeOf.reserve(static_cast<std::size_t>(n));
             read.reserve(static_cast<std::size_t>(n));
             for (int row = 0; row < n; ++row) {
-                // A type key is a 32-bit number: no type holds a soft whose
-                // SoftChildID does not fit, and a soft whose key does not fit
-                // is left out.
-                const auto typeId = toKey(data.FieldAsInteger("SoftChildID"));
-                const auto softId = toKey(data.FieldAsInteger("SoftID"));
-                if (typeId && softId) {
-                    typeOf.push_back(*typeId);
-                    read.push_back({*softId, data.FieldAsString("SoftName")});
-                }
+                typeOf.push_back(data.FieldAsInteger("SoftChildID"));
+                read.push_back({data.FieldAsInteger("SoftID"), data.FieldAsString("SoftName")});
                 data.Next();
             }
         }
-        std::vector<std::int32_t> types(typeOf);
+        std::vector<std::int64_t> types(typeOf);
         std::sort(types.begin(), types.end());
         types.erase(std::unique(types.begin(), types.end()), types.end());
         groups_.resize(types.size());
@@ -139,10 +109,10 @@ public:
             softs_[fill[groupOf[i]]++] = std::move(read[i]);
     }
 
-    Range of(std::int32_t typeId) const {
+    Range of(std::int64_t typeId) const {
         const auto it =
             std::lower_bound(groups_.begin(), groups_.end(), typeId,
-                             [](const Group& g, std::int32_t id) { return g.typeId < id; });
+                             [](const Group& g, std::int64_t id) { return g.typeId < id; });
         if (it == groups_.end() || it->typeId != typeId) return {nullptr, nullptr};
         const std::size_t end = it + 1 == groups_.end() ? softs_.size() : (it + 1)->start;
         return {softs_.data() + it->start, softs_.data() + end};
@@ -150,7 +120,7 @@ public:
 
 private:
     struct Group {
-        std::int32_t typeId;
+        std::int64_t typeId;
         std::size_t start;
     };
     std::vector<Soft> softs_;
@@ -172,8 +142,8 @@ struct TypeColumns {
 };
 
 // The keys of the types that hold softs, ascending.
-std::vector<std::int32_t> typesWithSofts(platform::DataSet& data) {
-    std::vector<std::int32_t> types;
+std::vector<std::int64_t> typesWithSofts(platform::DataSet& data) {
+    std::vector<std::int64_t> types;
     data.Close();
     data.SetCommandText(kTypesWithSoftsQuery);
     data.Open();
@@ -181,7 +151,7 @@ std::vector<std::int32_t> typesWithSofts(platform::DataSet& data) {
     const int n = data.RecordCount();
     types.reserve(static_cast<std::size_t>(n));
     for (int row = 0; row < n; ++row) {
-        if (const auto typeId = toKey(data.FieldAsInteger("TypeID"))) types.push_back(*typeId);
+        types.push_back(data.FieldAsInteger("TypeID"));
         data.Next();
     }
     return types;
@@ -205,13 +175,13 @@ class IdIndex {
 public:
     static constexpr std::uint32_t kNone = UINT32_MAX;
 
-    IdIndex(const std::vector<std::int32_t>& ids, const std::vector<std::uint32_t>& ascending)
+    IdIndex(const std::vector<std::int64_t>& ids, const std::vector<std::uint32_t>& ascending)
         : ids_(ids), ascending_(ascending) {
         const std::size_t n = ascending.size();
         if (n == 0) return;
-        const std::int32_t low = ids[ascending.front()];
-        const std::int32_t high = ids[ascending.back()];
-        if (low >= 0 && static_cast<std::size_t>(high) <= 4 * n + 1024) {
+        const std::int64_t low = ids[ascending.front()];
+        const std::int64_t high = ids[ascending.back()];
+        if (low >= 0 && static_cast<std::uint64_t>(high) <= 4 * std::uint64_t{n} + 1024) {
             table_.assign(static_cast<std::size_t>(high) + 1, kNone);
             for (const std::uint32_t i : ascending) {
                 auto& slot = table_[static_cast<std::size_t>(ids[i])];
@@ -221,7 +191,7 @@ public:
         }
     }
 
-    std::uint32_t find(std::int32_t id) const {
+    std::uint32_t find(std::int64_t id) const {
         if (direct_) {
             return id >= 0 && static_cast<std::size_t>(id) < table_.size()
                        ? table_[static_cast<std::size_t>(id)]
@@ -229,12 +199,12 @@ public:
         }
         const auto it =
             std::lower_bound(ascending_.begin(), ascending_.end(), id,
-                             [&](std::uint32_t i, std::int32_t v) { return ids_[i] < v; });
+                             [&](std::uint32_t i, std::int64_t v) { return ids_[i] < v; });
         return it != ascending_.end() && ids_[*it] == id ? *it : kNone;
     }
 
 private:
-    const std::vector<std::int32_t>& ids_;
+    const std::vector<std::int64_t>& ids_;
     const std::vector<std::uint32_t>& ascending_;
     std::vector<std::uint32_t> table_;
     bool direct_ = false;
@@ -244,7 +214,7 @@ private:
 // by parent once, and the walk keeps its own stack, so the work grows
 // linearly with the number of types and a deep chain cannot exhaust the
 // call stack.
-void buildTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node parent) {
+void buildTree(const TypeTreeContext& ctx, std::int64_t fatherId, TypeTree::Node parent) {
     const TSoftTypeNode& cache = ctx.cache;
     const std::size_t n = cache.Count();
     if (cache.TypeNames.size() != n || cache.TypeIntros.size() != n ||
@@ -255,7 +225,7 @@ void buildTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node
     // The CD browser's softs, all read in one query before the first node;
     // for a tree that reads them itself, only which types have any.
     std::optional<SoftsByType> softs;
-    std::vector<std::int32_t> deferred;
+    std::vector<std::int64_t> deferred;
     const bool defer = ctx.style == TreeStyle::CdBrowser && ctx.tree.DefersSofts();
     if (defer) {
         deferred = typesWithSofts(requireData(ctx));
@@ -263,28 +233,20 @@ void buildTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node
         softs.emplace(requireData(ctx));
     }
 
-    std::vector<std::int32_t> ids(n);
-    std::vector<std::int32_t> fathers(n);
-    std::vector<bool> keysFit(n, true);
+    std::vector<std::int64_t> ids(n);
+    std::vector<std::int64_t> fathers(n);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> textSizes(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const auto id = parseKey(cache.TypeIDs[i]);
-        const auto father = parseKey(cache.FatherIDs[i]);
-        keysFit[i] = id && father;
-        ids[i] = id.value_or(0);
-        fathers[i] = father.value_or(0);
+        ids[i] = ParseTypeKey(cache.TypeIDs[i], "TypeID");
+        fathers[i] = ParseTypeKey(cache.FatherIDs[i], "FatherID");
         textSizes[i] = {static_cast<std::uint32_t>(cache.TypeNames[i].size()),
                         static_cast<std::uint32_t>(cache.TypeIntros[i].size())};
     }
 
     // Siblings stand in ascending TypeID order. The cache comes in descending
     // order from the load query, so reversing it is the common case.
-    // Entries whose keys do not fit stay out of it, and so out of the tree.
-    std::vector<std::uint32_t> order;
-    order.reserve(n);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        if (keysFit[i]) order.push_back(i);
-    }
+    std::vector<std::uint32_t> order(n);
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
     bool descending = true;
     for (std::size_t k = 1; k < order.size() && descending; ++k) {
         descending = ids[order[k - 1]] > ids[order[k]];
@@ -307,7 +269,6 @@ void buildTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node
     std::vector<std::uint32_t> childStart(n + 1, 0);
     std::vector<std::uint32_t> roots;
     for (std::size_t i = 0; i < n; ++i) {
-        if (!keysFit[i]) continue;
         if (fathers[i] == fatherId) {
             parentOf[i] = kTop;
         } else if (const std::uint32_t p = indexOfId.find(fathers[i]); p != IdIndex::kNone) {
@@ -385,8 +346,8 @@ void buildTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node
         const TypeTree::Node under =
             visits[v].parentVisit == kOuterParent ? parent : nodes[visits[v].parentVisit];
         std::unique_ptr<TNodeData> record = std::move(records[i]);
-        const std::int32_t father = record->FatherID;
-        const std::int32_t id = record->TypeID;
+        const std::int64_t father = record->FatherID;
+        const std::int64_t id = record->TypeID;
         if (ctx.style == TreeStyle::CdBrowser) {
             caption.clear();
             caption.push_back('[');
@@ -408,6 +369,18 @@ void buildTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node
 }
 
 }  // namespace
+
+std::int64_t ParseTypeKey(const std::string& text, const char* what) {
+    std::int64_t value = 0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (first == last || ec != std::errc() || ptr != last) {
+        throw platform::DbError(std::string("The type cache holds a ") + what + " \"" + text +
+                                "\", which is no whole number.");
+    }
+    return value;
+}
 
 void TSoftTypeNode::Clear() {
     TypeIDs.clear();
@@ -455,24 +428,21 @@ void LoadSoftTypes(TSoftTypeNode& cache, platform::DataSet& data) {
     cache.LoadedAt = stamp;
 }
 
-void BuildTypeTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node parent) {
+void BuildTypeTree(const TypeTreeContext& ctx, std::int64_t fatherId, TypeTree::Node parent) {
     UpdateScope updateScope(ctx.tree);
     buildTree(ctx, fatherId, parent);
 }
 
-std::vector<SoftNodeEntry> ReadSoftsOfType(platform::DataSet& data, std::int32_t typeId) {
+std::vector<SoftNodeEntry> ReadSoftsOfType(platform::DataSet& data, std::int64_t typeId) {
     std::vector<SoftNodeEntry> softs;
     data.Close();
-    data.SetCommandText(kSoftsOfTypeQuery, {std::int64_t{typeId}});
+    data.SetCommandText(kSoftsOfTypeQuery, {typeId});
     data.Open();
     platform::CloseOnExit closeScope{data};
     const int n = data.RecordCount();
     softs.reserve(static_cast<std::size_t>(n));
     for (int row = 0; row < n; ++row) {
-        // A soft whose key does not fit the record is left out.
-        if (const auto softId = toKey(data.FieldAsInteger("SoftID"))) {
-            softs.push_back({*softId, data.FieldAsString("SoftName")});
-        }
+        softs.push_back({data.FieldAsInteger("SoftID"), data.FieldAsString("SoftName")});
         data.Next();
     }
     // Each soft was put first under its type.
@@ -480,7 +450,7 @@ std::vector<SoftNodeEntry> ReadSoftsOfType(platform::DataSet& data, std::int32_t
     return softs;
 }
 
-void AppendSoftNodes(const TypeTreeContext& ctx, TypeTree::Node node, std::int32_t typeId) {
+void AppendSoftNodes(const TypeTreeContext& ctx, TypeTree::Node node, std::int64_t typeId) {
     for (SoftNodeEntry& soft : ReadSoftsOfType(requireData(ctx), typeId)) {
         auto record = std::make_unique<TNodeData>();
         record->SoftID = soft.softId;

@@ -29,14 +29,19 @@ public:
     void Clear();
 };
 
+// A key of the cache (what names the column: "TypeID" or "FatherID") as the
+// database's whole number. Text that is no such number means the cache is
+// damaged: throws platform::DbError.
+std::int64_t ParseTypeKey(const std::string& text, const char* what);
+
 // What a node of a type tree carries. On a CD browser soft node only SoftID
 // is set; a type node has SoftID 0.
 struct TNodeData {
     std::string TypeName;
     std::string TypeIntro;
-    std::int32_t FatherID = 0;
-    std::int32_t TypeID = 0;
-    std::int32_t SoftID = 0;
+    std::int64_t FatherID = 0;
+    std::int64_t TypeID = 0;
+    std::int64_t SoftID = 0;
 };
 
 // The tree control the builder fills; the Qt windows and the tests implement
@@ -102,27 +107,26 @@ void LoadSoftTypes(TSoftTypeNode& cache, platform::DataSet& data);
 // browser style each type holds first its softs (in the reverse of the order
 // AppendSoftNodes' query returns them), then its sub-types; the softs of all
 // types are read in one query. Types whose chain of parents does not reach
-// fatherId (a parent that is gone, or a circle) are not shown, and neither
-// is a row whose TypeID or FatherID does not fit a 32-bit key, nor anything
-// below it. The work grows linearly with the number of types, and any depth
-// is fine, though only kMaxTreeDepth levels are shown.
-void BuildTypeTree(const TypeTreeContext& ctx, std::int32_t fatherId, TypeTree::Node parent);
+// fatherId (a parent that is gone, or a circle) are not shown. Keys are the
+// database's 64-bit whole numbers, carried whole. The work grows linearly
+// with the number of types, and any depth is fine, though only
+// kMaxTreeDepth levels are shown.
+void BuildTypeTree(const TypeTreeContext& ctx, std::int64_t fatherId, TypeTree::Node parent);
 
 // One soft node of the CD browser: its key and caption.
 struct SoftNodeEntry {
-    std::int32_t softId;
+    std::int64_t softId;
     std::string name;
 };
 
 // The softs of one type in the order they show below its node: the reverse
 // of the order its query returns them, which is ascending SoftID. Only the
-// key and the name are read. A soft whose SoftID does not fit a 32-bit key
-// is left out. Closes the data set.
-std::vector<SoftNodeEntry> ReadSoftsOfType(platform::DataSet& data, std::int32_t typeId);
+// key and the name are read. Closes the data set.
+std::vector<SoftNodeEntry> ReadSoftsOfType(platform::DataSet& data, std::int64_t typeId);
 
 // CD browser style: appends the softs of one type below its node, in the
 // order ReadSoftsOfType gives.
-void AppendSoftNodes(const TypeTreeContext& ctx, TypeTree::Node node, std::int32_t typeId);
+void AppendSoftNodes(const TypeTreeContext& ctx, TypeTree::Node node, std::int64_t typeId);
 
 // Clears the tree, reloads the cache and builds the tree from the top level.
 void ReloadTypeTree(const TypeTreeContext& ctx);

@@ -11,15 +11,15 @@ namespace {
 
 // The child keys of a type, read before going down: going down reuses the
 // data set.
-std::vector<std::int32_t> childTypes(platform::DataSet& data, std::int32_t typeId) {
-    std::vector<std::int32_t> children;
+std::vector<std::int64_t> childTypes(platform::DataSet& data, std::int64_t typeId) {
+    std::vector<std::int64_t> children;
     platform::CloseOnExit close{data};
     Open(data, ChildTypesQuery(typeId));
     if (!data.Eof()) {
         const int count = data.RecordCount();
         children.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
-            children.push_back(static_cast<std::int32_t>(data.FieldValueInteger("TypeID")));
+            children.push_back(data.FieldValueInteger("TypeID"));
             data.Next();
         }
     }
@@ -30,16 +30,16 @@ std::vector<std::int32_t> childTypes(platform::DataSet& data, std::int32_t typeI
 // without running out of call stack: each type's softs when the walk comes
 // to it, then its sub-types one after another, then the type. A type met
 // a second time (keys in a circle) is not gone into again.
-void deleteBranch(platform::Connection& connection, platform::DataSet& data, std::int32_t typeId,
+void deleteBranch(platform::Connection& connection, platform::DataSet& data, std::int64_t typeId,
                   const SoftsDeleted& softsDeleted) {
     struct Pending {
-        std::int32_t typeId;
-        std::vector<std::int32_t> children;
+        std::int64_t typeId;
+        std::vector<std::int64_t> children;
         std::size_t next = 0;
     };
     std::vector<Pending> walk;
-    std::unordered_set<std::int32_t> met;
-    const auto enter = [&](std::int32_t type) {
+    std::unordered_set<std::int64_t> met;
+    const auto enter = [&](std::int64_t type) {
         met.insert(type);
         Run(connection, DeleteSoftsOfTypeStatement(type));
         if (softsDeleted) softsDeleted(type);
@@ -49,7 +49,7 @@ void deleteBranch(platform::Connection& connection, platform::DataSet& data, std
     while (!walk.empty()) {
         Pending& current = walk.back();
         if (current.next < current.children.size()) {
-            const std::int32_t child = current.children[current.next++];
+            const std::int64_t child = current.children[current.next++];
             if (!met.contains(child)) enter(child);
         } else {
             Run(connection, DeleteTypeStatement(current.typeId));
@@ -74,16 +74,16 @@ void endTransaction(platform::Connection& connection) noexcept {
 
 }  // namespace
 
-std::int32_t InsertSoftType(platform::Connection& connection, platform::DataSet& data,
-                            std::string_view typeName, std::int32_t fatherId) {
+std::int64_t InsertSoftType(platform::Connection& connection, platform::DataSet& data,
+                            std::string_view typeName, std::int64_t fatherId) {
     Run(connection, InsertTypeStatement(typeName, fatherId));
     platform::CloseOnExit close{data};
     Open(data, NewTypeKeyQuery());
-    return static_cast<std::int32_t>(data.FieldValueInteger("TypeID1"));
+    return data.FieldValueInteger("TypeID1");
 }
 
 void DeleteSoftTypeTree(platform::Connection& connection, platform::DataSet& data,
-                        std::int32_t typeId, const SoftsDeleted& softsDeleted) {
+                        std::int64_t typeId, const SoftsDeleted& softsDeleted) {
     // One transaction saves a disk sync per statement. A failing statement
     // undoes only itself, so committing after it keeps what ran before.
     connection.Execute("BEGIN");

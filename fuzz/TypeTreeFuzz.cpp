@@ -1,8 +1,8 @@
 // LoadSoftTypes and BuildTypeTree on random tables, in every style: the
 // cache holds the table in descending key order, and the tree equals the
 // one built by the plain recursive algorithm (each type the first child of
-// its parent, its softs first under it in the CD browser), where rows whose
-// keys do not fit a 32-bit key are left out.
+// its parent, its softs first under it in the CD browser), with every key
+// carried whole.
 
 #include <sqlite3.h>
 
@@ -53,18 +53,17 @@ public:
     std::vector<std::unique_ptr<Item>> top;
 };
 
-std::optional<std::int32_t> key(const std::string& text) {
+std::optional<std::int64_t> key(const std::string& text) {
     std::int64_t value = 0;
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-    return static_cast<std::int32_t>(value);
+    return value;
 }
 
 // The plain algorithm, word for word: take the cache in its order, put each
 // type whose FatherID matches first under the parent, build below it, then
 // (CD browser) put each of its softs first under it.
-void plainBuild(const core::TSoftTypeNode& cache, std::int32_t fatherId,
+void plainBuild(const core::TSoftTypeNode& cache, std::int64_t fatherId,
                 std::vector<std::unique_ptr<Item>>& list, TreeStyle style, platform::DataSet& rs) {
     const std::size_t n = cache.Count();
     for (std::size_t i = 0; i < n; ++i) {
@@ -91,13 +90,10 @@ void plainBuild(const core::TSoftTypeNode& cache, std::int32_t fatherId,
             rs.Open();
             const int count = rs.RecordCount();
             for (int r = 0; r < count; ++r) {
-                const std::int64_t softId = rs.FieldAsInteger("SoftID");
-                if (softId >= INT32_MIN && softId <= INT32_MAX) {
-                    auto soft = std::make_unique<Item>();
-                    soft->data.SoftID = static_cast<std::int32_t>(softId);
-                    soft->caption = rs.FieldAsString("SoftName");
-                    inserted.children.insert(inserted.children.begin(), std::move(soft));
-                }
+                auto soft = std::make_unique<Item>();
+                soft->data.SoftID = rs.FieldAsInteger("SoftID");
+                soft->caption = rs.FieldAsString("SoftName");
+                inserted.children.insert(inserted.children.begin(), std::move(soft));
                 rs.Next();
             }
             rs.Close();

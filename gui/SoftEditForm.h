@@ -59,7 +59,7 @@ public:
 
     // ---- fields the opener sets before showing the form ----
     int FMode = 0;  // 1 add, 2 edit
-    std::int32_t FTypeID = 0;
+    std::int64_t FTypeID = 0;
     std::string FTypeName;
 
     // ---- components ----

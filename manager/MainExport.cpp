@@ -29,14 +29,14 @@ void TFrmMain::Menu_ExportAlltoHtmlClick() {
 void TFrmMain::Menu_ExporThisNodeHtmlClick() {
     const core::TNodeData* data = gui::nodeData(SelectedTypeNode());
     if (!data) return;
-    const int typeId = data->TypeID;
+    const std::int64_t typeId = data->TypeID;
     std::string folder = BrowseForFolder();
     if (folder.empty()) return;
     core::AddTrailingBackslash(folder);
     RunHtmlExport(typeId, folder);
 }
 
-void TFrmMain::RunHtmlExport(int FatherID, const std::string& Folder) {
+void TFrmMain::RunHtmlExport(std::int64_t FatherID, const std::string& Folder) {
     try {
         ExportToHtml(FatherID, Folder);
     } catch (const std::exception& e) {
@@ -49,7 +49,7 @@ void TFrmMain::RunHtmlExport(int FatherID, const std::string& Folder) {
     }
 }
 
-void TFrmMain::ExportToHtml(int FatherID, const std::string& Folder) {
+void TFrmMain::ExportToHtml(std::int64_t FatherID, const std::string& Folder) {
     {
         StatusProgress progress(*this);
         core::ExportToHtml(exportContext(*this, &progress), FatherID, Folder);
@@ -60,7 +60,7 @@ void TFrmMain::ExportToHtml(int FatherID, const std::string& Folder) {
         shell_.openPath(QString::fromStdString(Folder + "index.htm"));
 }
 
-std::string TFrmMain::BuildHtmlTypeMenu(int FatherID, const std::string& Folder) {
+std::string TFrmMain::BuildHtmlTypeMenu(std::int64_t FatherID, const std::string& Folder) {
     StatusProgress progress(*this);
     return core::BuildHtmlTypeMenu(exportContext(*this, &progress), FatherID, Folder);
 }

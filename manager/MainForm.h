@@ -317,7 +317,7 @@ public:
     // Opens the home page of the first soft of that name.
     void OpenSoftHomePage(const std::string& softName);
     // Removes the rows whose softs are filed under one of the types.
-    void RemoveSoftRowsOfTypes(const std::vector<std::int32_t>& typeIds);
+    void RemoveSoftRowsOfTypes(const std::vector<std::int64_t>& typeIds);
 
 private:
     std::unique_ptr<gui::FileIconCache> fileIcons_;
@@ -325,11 +325,11 @@ private:
 public:
     // -- type tree commands (MainTypeTree.cpp) --
     // Inserts a type whose introduction is its name; returns its key.
-    int InsertSoftType(const std::string& TypeName, int FatherID);
+    std::int64_t InsertSoftType(const std::string& TypeName, std::int64_t FatherID);
     // Expands the node of that type with everything below it and selects it.
-    void SelectTypeByID(int TypeID);
+    void SelectTypeByID(std::int64_t TypeID);
     // Deletes a type's softs, all types below it with their softs, and the type.
-    void DeleteSoftTypeTree(int TypeID);
+    void DeleteSoftTypeTree(std::int64_t TypeID);
     // True when a drag carries rows of this window's soft list.
     bool isSoftListDrag(const QMimeData* data) const;
 
@@ -340,7 +340,7 @@ public:
 
     // -- soft editor commands (MainSoftEdit.cpp) --
     // Opens the soft editor in add mode for a type, then lists that type anew.
-    void OpenNewSoftDialog(const std::string& typeName, std::int32_t typeId);
+    void OpenNewSoftDialog(const std::string& typeName, std::int64_t typeId);
 
     // -- previews (MainPreview.cpp) --
     // Shows a local file in IEWindow and brings IEWindow to the front: a
@@ -401,13 +401,13 @@ public:
     // -- HTML export (MainExport.cpp) --
     // Writes the site of the types below FatherID into Folder (ending in
     // '/'), then offers to open its index page. Throws on failure.
-    void ExportToHtml(int FatherID, const std::string& Folder);
+    void ExportToHtml(std::int64_t FatherID, const std::string& Folder);
     // The type menu of FatherID; writes the soft pages of its types.
-    std::string BuildHtmlTypeMenu(int FatherID, const std::string& Folder);
+    std::string BuildHtmlTypeMenu(std::int64_t FatherID, const std::string& Folder);
     // Writes one soft page per row of the query.
     void ExportSoftPages(const std::string& Folder, const std::string& SQL);
     // Runs ExportToHtml and shows Msg_ExportANo when it fails.
-    void RunHtmlExport(int FatherID, const std::string& Folder);
+    void RunHtmlExport(std::int64_t FatherID, const std::string& Folder);
 
     // The message of the key in the current language, its "%1" replaced by
     // the count.

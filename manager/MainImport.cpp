@@ -134,7 +134,7 @@ void TFrmMain::Menu_ImportFromaFileClick() {
     core::AddTrailingBackslash(folder);
     const std::int64_t leftOut = ImportFolder(folder, typeId);
     ReloadTypeTree();
-    SelectTypeByID(static_cast<int>(typeId));
+    SelectTypeByID(typeId);
     if (leftOut > 0) {
         prompter().confirmOk(this, gui::MessageKind::Warning,
                              gui::qText(CountedMessage("Msg_ImportLeftOut", leftOut)));

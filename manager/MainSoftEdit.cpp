@@ -20,7 +20,7 @@ void TFrmMain::Menu_AddASoftClick() {
     }
 }
 
-void TFrmMain::OpenNewSoftDialog(const std::string& typeName, std::int32_t typeId) {
+void TFrmMain::OpenNewSoftDialog(const std::string& typeName, std::int64_t typeId) {
     {
         TFrmSoftManage editor(*this);
         editor.FTypeName = typeName;

@@ -174,7 +174,7 @@ void TFrmMain::TreeSoftTypeChange() {
         ListViewSoft->clear();
 }
 
-void TFrmMain::RemoveSoftRowsOfTypes(const std::vector<std::int32_t>& typeIds) {
+void TFrmMain::RemoveSoftRowsOfTypes(const std::vector<std::int64_t>& typeIds) {
     if (typeIds.empty()) return;
     const std::unordered_set<std::int64_t> gone(typeIds.begin(), typeIds.end());
     QList<int> rows;

@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kEditTypeFailed = "Something wrong when edit the data in database!";
 
 // The parent's key, 0 for a top-level node.
-int parentTypeId(QTreeWidgetItem* node) {
+std::int64_t parentTypeId(QTreeWidgetItem* node) {
     const core::TNodeData* parent = node ? gui::nodeData(node->parent()) : nullptr;
     return parent ? parent->TypeID : 0;
 }
@@ -29,11 +29,11 @@ int parentTypeId(QTreeWidgetItem* node) {
 // ---------------------------------------------------------------------------
 // Routines
 
-int TFrmMain::InsertSoftType(const std::string& TypeName, int FatherID) {
+std::int64_t TFrmMain::InsertSoftType(const std::string& TypeName, std::int64_t FatherID) {
     return core::InsertSoftType(*ADOConnection1, *RsNode, TypeName, FatherID);
 }
 
-void TFrmMain::SelectTypeByID(int TypeID) {
+void TFrmMain::SelectTypeByID(std::int64_t TypeID) {
     if (TypeID == 0) return;
     for (QTreeWidgetItemIterator it(TreeSoftType); *it; ++it) {
         const core::TNodeData* data = gui::nodeData(*it);
@@ -45,13 +45,13 @@ void TFrmMain::SelectTypeByID(int TypeID) {
     }
 }
 
-void TFrmMain::DeleteSoftTypeTree(int TypeID) {
+void TFrmMain::DeleteSoftTypeTree(std::int64_t TypeID) {
     // Rows of softs that are gone leave the list, also when a later
     // statement fails.
-    std::vector<std::int32_t> emptied;
+    std::vector<std::int64_t> emptied;
     try {
         core::DeleteSoftTypeTree(*ADOConnection1, *RsNode, TypeID,
-                                 [&emptied](std::int32_t type) { emptied.push_back(type); });
+                                 [&emptied](std::int64_t type) { emptied.push_back(type); });
     } catch (...) {
         RemoveSoftRowsOfTypes(emptied);
         throw;
@@ -70,7 +70,7 @@ void TFrmMain::Menu_AddRootClick() {
     if (!answer || answer->isEmpty()) return;
     // Beside the selected type; with none selected (an empty catalogue, or
     // just after a top-level type was added) the new type is a top-level one.
-    const int fatherId = parentTypeId(SelectedTypeNode());
+    const std::int64_t fatherId = parentTypeId(SelectedTypeNode());
     core::Run(*ADOConnection1, core::InsertTypeStatement(answer->toStdString(), fatherId));
     ReloadTypeTree();
     SelectTypeByID(fatherId);
@@ -83,7 +83,7 @@ void TFrmMain::Menu_TessikTypeClick() {
     const std::optional<QString> answer = prompter_.inputText(
         this, gui::qText(FResource->ReadText("Messages", "Msg_EnterType")), QString(), QString());
     if (!answer || answer->isEmpty()) return;
-    const int id = data->TypeID;
+    const std::int64_t id = data->TypeID;
     InsertSoftType(answer->toStdString(), id);
     ReloadTypeTree();
     SelectTypeByID(id);
@@ -128,7 +128,7 @@ void TFrmMain::Menu_DeleteSoftTypeClick() {
     if (!prompter_.askYesNo(this, gui::MessageKind::Warning,
                             gui::qText(FResource->ReadText("Messages", "Msg_DelNode"))))
         return;
-    const int parentId = parentTypeId(node);
+    const std::int64_t parentId = parentTypeId(node);
     DeleteSoftTypeTree(data->TypeID);
     ReloadTypeTree();
     SelectTypeByID(parentId);

@@ -11,28 +11,55 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/CatalogueSchema.h"
 #include "platform/Text.h"
 
 namespace platform {
 
 struct StepBudget {
+    using Clock = std::chrono::steady_clock;
+    enum class Stop { None, Steps, Time };
+
     std::int64_t perStatement = Connection::kDefaultStatementBudget;
     std::int64_t left = Connection::kDefaultStatementBudget;
+    std::chrono::milliseconds timeLimit = Connection::kDefaultStatementTimeLimit;
+    Clock::time_point deadline = Clock::time_point::max();
+    Stop stoppedBy = Stop::None;
 };
 
 namespace {
 
-// How many virtual-machine steps pass between two looks at the budget.
-constexpr int kStepsPerCheck = 10000;
+// How many virtual-machine steps pass between two looks at the budget and
+// the clock: a step that takes long (a function over a long value) is
+// rare, so the clock is read often enough without costing a search time.
+constexpr int kStepsPerCheck = 1000;
 
 extern "C" int stopPastBudget(void* context) {
     auto* budget = static_cast<StepBudget*>(context);
     budget->left -= kStepsPerCheck;
-    return budget->left < 0 ? 1 : 0;
+    if (budget->left < 0) {
+        budget->stoppedBy = StepBudget::Stop::Steps;
+        return 1;
+    }
+    if (StepBudget::Clock::now() >= budget->deadline) {
+        budget->stoppedBy = StepBudget::Stop::Time;
+        return 1;
+    }
+    return 0;
 }
 
-// Pages kept in memory, in KiB when negative.
-constexpr const char* kCacheSizePragma = "PRAGMA cache_size = -65536";
+// Pages kept in memory: room for the whole file, so a search through every
+// row reads the file from the disk once rather than on every search, but at
+// least 64 MiB (for the rows added later) and at most 256 MiB.
+constexpr std::uintmax_t kMinCacheKiB = 64 * 1024;
+constexpr std::uintmax_t kMaxCacheKiB = 256 * 1024;
+
+std::string cacheSizePragma(std::uintmax_t fileBytes) {
+    const std::uintmax_t kib =
+        std::clamp<std::uintmax_t>(fileBytes / 1024 + 1024, kMinCacheKiB, kMaxCacheKiB);
+    // In KiB when negative.
+    return "PRAGMA cache_size = -" + std::to_string(kib);
+}
 
 std::size_t findNoCase(std::string_view text, std::string_view what, std::size_t from = 0) {
     if (what.size() > text.size()) return std::string_view::npos;
@@ -248,6 +275,205 @@ sqlite3* requireOpen(sqlite3* db) {
 
 std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// ---------------------------------------------------------------------------
+// The shape of a catalogue
+
+// Runs a query whose statement is fixed, calling row for each row; returns
+// SQLite's result code, SQLITE_DONE when every row was read.
+template <typename Row>
+int eachRow(sqlite3* db, const char* sql, const std::vector<std::string>& params, Row&& row) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    Statement stmt(raw);
+    if (rc != SQLITE_OK) return rc;
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        rc = sqlite3_bind_text(stmt.get(), static_cast<int>(i) + 1, params[i].c_str(), -1,
+                               SQLITE_TRANSIENT);
+        if (rc != SQLITE_OK) return rc;
+    }
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) row(stmt.get());
+    return rc;
+}
+
+std::string columnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? text : "";
+}
+
+constexpr const char* kTablesQuery =
+    "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE "
+    "'\\' ORDER BY rowid";
+// What the schema holds under a table's name: a table, a view or nothing.
+constexpr const char* kObjectQuery =
+    "SELECT type, sql FROM sqlite_master WHERE lower(name) = lower(?) AND type IN ('table', "
+    "'view')";
+// A column is generated when hidden is 2 (virtual) or 3 (stored).
+constexpr const char* kColumnsQuery = "SELECT name, hidden FROM pragma_table_xinfo(?)";
+constexpr const char* kTriggersQuery =
+    "SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'trigger' ORDER BY rowid";
+
+// A statement's text with every run of blanks made one blank, so a
+// trigger's text compares without regard to how its lines are laid out.
+std::string normalizedSql(std::string_view sql) {
+    std::string out;
+    out.reserve(sql.size());
+    bool blank = false;
+    for (const char c : sql) {
+        if (isSqlSpace(c)) {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) out.push_back(' ');
+        blank = false;
+        out.push_back(c);
+    }
+    return out;
+}
+
+struct TableShape {
+    std::string name;
+    std::vector<std::string> columns;
+};
+
+struct TriggerShape {
+    std::string table;
+    std::string sql;  // normalized
+};
+
+// The tables, their columns and the triggers of the built-in schema, read
+// from a database made from it in memory.
+struct CatalogueShape {
+    std::vector<TableShape> tables;
+    std::vector<TriggerShape> triggers;
+
+    CatalogueShape() {
+        sqlite3* raw = nullptr;
+        const int opened = sqlite3_open_v2(
+            ":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+            nullptr);
+        DatabaseHandle db(raw);
+        const auto fail = [&] {
+            throw DbError(
+                std::string("The catalogue schema built into the program cannot be read: ") +
+                (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(opened)));
+        };
+        if (opened != SQLITE_OK) fail();
+        if (sqlite3_exec(db.get(), generated::kCatalogueSchemaText, nullptr, nullptr, nullptr) !=
+            SQLITE_OK)
+            fail();
+        if (eachRow(db.get(), kTablesQuery, {}, [&](sqlite3_stmt* stmt) {
+                tables.push_back({columnText(stmt, 0), {}});
+            }) != SQLITE_DONE)
+            fail();
+        for (TableShape& table : tables) {
+            if (eachRow(db.get(), kColumnsQuery, {table.name}, [&](sqlite3_stmt* stmt) {
+                    table.columns.push_back(columnText(stmt, 0));
+                }) != SQLITE_DONE)
+                fail();
+        }
+        if (eachRow(db.get(), kTriggersQuery, {}, [&](sqlite3_stmt* stmt) {
+                triggers.push_back({columnText(stmt, 1), normalizedSql(columnText(stmt, 2))});
+            }) != SQLITE_DONE)
+            fail();
+    }
+};
+
+const CatalogueShape& expectedShape() {
+    static const CatalogueShape shape;
+    return shape;
+}
+
+bool containsNoCase(const std::vector<std::string>& names, std::string_view name) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& n) { return equalsIgnoreCase(n, name); });
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+        out += names[i];
+    }
+    return out;
+}
+
+// Refuses a catalogue whose tables are not what the programs read: each
+// table of the schema an ordinary table with all its columns, none of them
+// generated, and on them no trigger but the schema's own. Reading the
+// shape runs no function of the file.
+void checkCatalogueShape(sqlite3* db, Connection& connection, const std::string& path) {
+    const auto refuse = [&](const std::string& what) {
+        throw DbError("The catalogue database " + inQuotes(path) + " cannot be used: " + what +
+                      ".");
+    };
+    const auto check = [&](int rc) {
+        if (rc == SQLITE_DONE) return;
+        if (rc == SQLITE_INTERRUPT) throw DbError(connection.FailureText(rc));
+        throw DbError("The file " + inQuotes(path) +
+                      " is no catalogue database: " + sqlite3_errmsg(db));
+    };
+    const CatalogueShape& expected = expectedShape();
+    for (const TableShape& table : expected.tables) {
+        std::string type;
+        std::string sql;
+        connection.StartStatement();
+        check(eachRow(db, kObjectQuery, {table.name}, [&](sqlite3_stmt* stmt) {
+            type = columnText(stmt, 0);
+            sql = columnText(stmt, 1);
+        }));
+        if (type.empty()) refuse("it lacks the table " + table.name);
+        if (type != "table") refuse(table.name + " is a view, not a table");
+        if (findNoCase(normalizedSql(sql).substr(0, 21), "CREATE VIRTUAL TABLE") == 0)
+            refuse(table.name + " is a virtual table, not an ordinary one");
+
+        std::vector<std::string> columns;
+        std::vector<std::string> generatedColumns;
+        connection.StartStatement();
+        check(eachRow(db, kColumnsQuery, {table.name}, [&](sqlite3_stmt* stmt) {
+            columns.push_back(columnText(stmt, 0));
+            const int hidden = sqlite3_column_int(stmt, 1);
+            if (hidden == 2 || hidden == 3) generatedColumns.push_back(columns.back());
+        }));
+        if (!generatedColumns.empty()) {
+            refuse("the table " + table.name + " has the generated column" +
+                   (generatedColumns.size() > 1 ? "s " : " ") + joined(generatedColumns));
+        }
+        std::vector<std::string> missing;
+        for (const std::string& column : table.columns) {
+            if (!containsNoCase(columns, column)) missing.push_back(column);
+        }
+        if (!missing.empty()) {
+            refuse("the table " + table.name + " lacks the column" +
+                   (missing.size() > 1 ? "s " : " ") + joined(missing));
+        }
+    }
+
+    connection.StartStatement();
+    std::string foreign;
+    std::string foreignTable;
+    check(eachRow(db, kTriggersQuery, {}, [&](sqlite3_stmt* stmt) {
+        if (!foreign.empty()) return;
+        const std::string table = columnText(stmt, 1);
+        const bool onCatalogueTable =
+            std::any_of(expected.tables.begin(), expected.tables.end(),
+                        [&](const TableShape& t) { return equalsIgnoreCase(t.name, table); });
+        if (!onCatalogueTable) return;
+        const std::string sql = normalizedSql(columnText(stmt, 2));
+        const bool own = std::any_of(expected.triggers.begin(), expected.triggers.end(),
+                                     [&](const TriggerShape& t) {
+                                         return equalsIgnoreCase(t.table, table) && t.sql == sql;
+                                     });
+        if (!own) {
+            foreign = columnText(stmt, 0);
+            foreignTable = table;
+        }
+    }));
+    if (!foreign.empty()) {
+        refuse("the table " + foreignTable + " has the trigger " + foreign +
+               ", which a catalogue may not hold");
+    }
+}
+
 }  // namespace
 
 std::string DatabasePathFromConnectionText(std::string_view connectionText) {
@@ -279,11 +505,30 @@ void Connection::SetStatementBudget(std::int64_t steps) {
 
 std::int64_t Connection::StatementBudget() const { return budget_->perStatement; }
 
-void Connection::StartStatement() { budget_->left = budget_->perStatement; }
+void Connection::SetStatementTimeLimit(std::chrono::milliseconds limit) {
+    budget_->timeLimit = std::max(limit, std::chrono::milliseconds(1));
+}
+
+std::chrono::milliseconds Connection::StatementTimeLimit() const { return budget_->timeLimit; }
+
+void Connection::StartStatement() {
+    budget_->left = budget_->perStatement;
+    budget_->deadline = StepBudget::Clock::now() + budget_->timeLimit;
+    budget_->stoppedBy = StepBudget::Stop::None;
+}
 
 std::string Connection::FailureText(int resultCode) const {
     switch (resultCode & 0xff) {
         case SQLITE_INTERRUPT:
+            if (budget_->stoppedBy == StepBudget::Stop::Time) {
+                const auto limit = budget_->timeLimit.count();
+                const std::string span = limit % 1000 == 0 ? std::to_string(limit / 1000) + " s"
+                                                           : std::to_string(limit) + " ms";
+                return "The statement was stopped: it ran longer than the " + span +
+                       " any statement may take on the catalogue database " + inQuotes(path_) +
+                       ". The file may hold a trigger or a view that works too long; it cannot "
+                       "be used.";
+            }
             return "The statement was stopped: it ran past the work any statement may take on "
                    "the catalogue database " +
                    inQuotes(path_) +
@@ -353,8 +598,9 @@ void Connection::Open() {
     {
         sqlite3_stmt* rawStmt = nullptr;
         int check = sqlite3_prepare_v2(db.get(),
-                                       "SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                                       "AND lower(name) IN ('softtype', 'softdetail')",
+                                       "SELECT count(*) FROM sqlite_master WHERE type IN "
+                                       "('table', 'view') AND lower(name) IN ('softtype', "
+                                       "'softdetail')",
                                        -1, &rawStmt, nullptr);
         Statement stmt(rawStmt);
         int tables = 0;
@@ -382,6 +628,7 @@ void Connection::Open() {
                           "SoftDetail.");
         }
     }
+    checkCatalogueShape(db.get(), *this, path);
 
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
@@ -389,7 +636,8 @@ void Connection::Open() {
 
     // Room to keep a large catalogue's pages between queries (taken only as
     // pages are read). The schema is read by now, so this needs no lock.
-    sqlite3_exec(db.get(), kCacheSizePragma, nullptr, nullptr, nullptr);
+    const std::uintmax_t fileBytes = std::filesystem::file_size(path, ec);
+    sqlite3_exec(db.get(), cacheSizePragma(ec ? 0 : fileBytes).c_str(), nullptr, nullptr, nullptr);
 
     // Keep the catalogue one file (rollback journal): a file that another
     // tool left in WAL mode goes back to the rollback journal where the

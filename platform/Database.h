@@ -5,6 +5,7 @@
 // text, statements executed on the connection, and a data set that runs one
 // query, reads all its rows and steps through them.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -62,19 +63,29 @@ public:
     // A catalogue may come from a disc or a download, so it is opened as
     // untrusted: no value longer than kMaxValueBytes, and no statement (with
     // the triggers it sets off) that runs more than the statement budget of
-    // the database's virtual-machine steps. Either ends the statement with a
-    // DbError naming the file. The budget is ten times what the longest
-    // statement on a catalogue of a million softs takes (a search through
-    // every introduction, about 2 * 10^7 steps), and a long job of many
-    // statements gets it for each one.
+    // the database's virtual-machine steps, or longer than the statement
+    // time limit. Each ends the statement with a DbError naming the file.
+    // The budget is ten times what the longest statement on a catalogue of
+    // a million softs takes (a search through every introduction, about
+    // 2 * 10^7 steps, a fraction of a second), the time limit far more
+    // than any statement on such a catalogue takes, and a long job of many
+    // statements gets both for each one.
     static constexpr int kMaxValueBytes = 16 * 1024 * 1024;
     static constexpr std::int64_t kDefaultStatementBudget = 200'000'000;
+    static constexpr std::chrono::milliseconds kDefaultStatementTimeLimit{10'000};
     void SetStatementBudget(std::int64_t steps);
     std::int64_t StatementBudget() const;
+    void SetStatementTimeLimit(std::chrono::milliseconds limit);
+    std::chrono::milliseconds StatementTimeLimit() const;
 
     // Opens the file named by the connection text read-write (read-only
     // where the medium is), never creating it. Throws DbError naming the
     // file when it is missing, locked by another program or no catalogue.
+    // A catalogue must have the shape data/schema.sql gives it: SoftType
+    // and SoftDetail ordinary tables (no view, no virtual table) holding
+    // every column of that schema, none of them generated, and no trigger
+    // on either table but the schema's own; anything else is refused with
+    // a DbError naming the file and what is wrong.
     // Opening an open connection closes it first.
     void Open();
     void Close() noexcept;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "build/SqliteFixture.h"
+#include "platform/Database.h"
 #include "platform/Profile.h"
 #include "support/TempDir.h"
 
@@ -208,6 +209,20 @@ TEST(ProgramFolder, CataloguesFollowTheSchemaAndHoldNoNull) {
                         "SELECT group_concat(TypeID) FROM SoftType WHERE FatherID <> 0 "
                         "AND FatherID NOT IN (SELECT TypeID FROM SoftType)"),
                   "<NULL>");
+    }
+}
+
+// The programs open every catalogue the build makes: its shape passes the
+// check made at opening.
+TEST(ProgramFolder, CataloguesPassTheCheckAtOpening) {
+    const auto catalogues = builtCatalogues();
+    ASSERT_FALSE(catalogues.empty()) << "no catalogue in " << programDir();
+    for (const auto& file : catalogues) {
+        SCOPED_TRACE(file.string());
+        platform::Connection connection;
+        connection.SetConnectionString("DBQ=" + file.string() + ";");
+        EXPECT_NO_THROW(connection.Open());
+        EXPECT_TRUE(connection.Connected());
     }
 }
 

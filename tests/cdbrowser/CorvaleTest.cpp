@@ -323,7 +323,9 @@ TEST(Corvale, SoftThatCannotBeReadLeavesNothingOfThePreviousOne) {
         "CREATE TABLE SoftType (TypeID INTEGER PRIMARY KEY AUTOINCREMENT, TypeName TEXT,"
         " TypeIntro TEXT, FatherID INTEGER);"
         "CREATE TABLE SoftDetail (SoftID INTEGER PRIMARY KEY AUTOINCREMENT, SoftName TEXT,"
-        " SoftChildID INTEGER, SoftIntro TEXT, SoftAddress TEXT);"
+        " SoftChildID INTEGER, SoftIntro TEXT, SoftAddress TEXT, SoftSize INTEGER DEFAULT 0,"
+        " SoftVersion TEXT DEFAULT '', SoftOS TEXT DEFAULT '', SoftAuthor TEXT DEFAULT '',"
+        " SoftHomePage TEXT DEFAULT '', SoftDownLoad TEXT DEFAULT '');"
         "INSERT INTO SoftType (TypeName, TypeIntro, FatherID) VALUES ('Tools', '', 0);"
         "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro, SoftAddress) VALUES "
         "('Good', 1, 'good intro', 'files/alpha.txt');"
@@ -476,6 +478,26 @@ TEST(Corvale, MissingSoftIniOrKeysGiveTheDefaults) {
         click(form.Label3);
         EXPECT_EQ(disc.shell.openedPaths.size(), 1);
     }
+}
+
+// A disc's catalogue whose type introductions are a generated column, one
+// slow search through a long text a row: the window starts at once with one
+// error naming the file and the column, and shows no type.
+TEST(Corvale, ACatalogueWithAGeneratedColumnIsRefusedAtStart) {
+    Disc disc;
+    const std::string path = disc.dir.folder() + "soft.mdb";
+    catalogue_test::runSql(
+        path,
+        "DROP TABLE SoftType; CREATE TABLE SoftType (TypeID INTEGER PRIMARY KEY AUTOINCREMENT, "
+        "TypeName TEXT NOT NULL DEFAULT '', FatherID INTEGER NOT NULL DEFAULT 0, TypeIntro TEXT "
+        "GENERATED ALWAYS AS (substr(instr(hex(zeroblob(4000000)) || TypeName, 'x'), 1, 0)) "
+        "VIRTUAL); INSERT INTO SoftType (TypeName) VALUES ('a'), ('b'), ('c'), ('d');");
+    TFrmSingleMain& form = disc.open();
+    ASSERT_EQ(disc.prompter.count(Ask::Error), 1);
+    const QString error = disc.prompter.textsOf(Ask::Error)[0];
+    EXPECT_TRUE(error.contains(QString::fromStdString("\"" + path + "\""))) << error.toStdString();
+    EXPECT_TRUE(error.contains("generated column TypeIntro")) << error.toStdString();
+    EXPECT_EQ(form.TreeSoftType->topLevelItemCount(), 0);
 }
 
 TEST(Corvale, MissingCatalogueShowsOneErrorAndKeepsTheDesignedTexts) {

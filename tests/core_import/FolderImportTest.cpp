@@ -258,10 +258,11 @@ protected:
         return rows;
     }
     // True when another connection can write: no transaction was left open.
+    // Another program can write: with SQLite directly, since a catalogue
+    // holding a trigger a test planted is refused at opening.
     void expectNoOpenTransaction() const {
-        catalogue_test::OpenCatalogue other(db);
         EXPECT_NO_THROW(
-            other.connection.Execute("UPDATE SoftType SET TypeIntro = 'T' WHERE TypeID = 1"));
+            catalogue_test::runSql(db, "UPDATE SoftType SET TypeIntro = 'T' WHERE TypeID = 1"));
     }
 
     std::string db;
@@ -304,8 +305,9 @@ TEST_P(CatalogueImportFailure, StopsAtTheFailingStatementAndKeepsWhatCameBefore)
     file("X/c.txt");
     file("X/d.txt");
     file("Z/z.txt");
-    catalogue_test::runSql(db, GetParam().trigger);
     catalogue_test::OpenCatalogue open(db);
+    // Planted once the catalogue is open, as another program may.
+    catalogue_test::runSql(db, GetParam().trigger);
     std::vector<std::string> progress;
     try {
         core::ImportFolder(open.connection, root(), 2,

@@ -16,6 +16,7 @@ namespace {
 using catalogue_test::makeCatalogue;
 using catalogue_test::OpenCatalogue;
 using catalogue_test::queryInt;
+using catalogue_test::runSql;
 
 struct CompareCase {
     const char* a;
@@ -77,7 +78,7 @@ TEST_F(StatementsTest, NamesKeywordsAndAddressesAreValuesNeverStatementText) {
     const std::vector<std::string> names = {
         "it's", "say \"hi\"", "a;b", "100%", "x--y", "中文", "'); DELETE FROM SoftType; --"};
     for (const std::string& name : names) {
-        const std::int32_t type = core::InsertSoftType(db.connection, db.data, name, 0);
+        const std::int64_t type = core::InsertSoftType(db.connection, db.data, name, 0);
         db.connection.Execute(
             "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftAddress, SoftHomePage) "
             "VALUES (?, ?, ?, ?)",
@@ -176,26 +177,28 @@ TEST_F(StatementsTest, DeleteSoftTypeTreeGoesDepthFirstAndStopsAtTheFirstFailure
         "INSERT INTO SoftType (TypeName, FatherID) VALUES ('t1', 0), ('t2', 1), ('t3', 2), "
         "('t4', 2), ('t5', 1), ('t6', 0);\n"
         "INSERT INTO SoftDetail (SoftName, SoftChildID) VALUES ('s1', 1), ('s3', 3), ('s5', 5), "
-        "('s6', 6);\n"
-        "CREATE TABLE Log (Entry TEXT);\n"
-        "CREATE TRIGGER LogType AFTER DELETE ON SoftType "
-        "BEGIN INSERT INTO Log VALUES (OLD.TypeName); END;\n"
-        "CREATE TRIGGER Keep5 BEFORE DELETE ON SoftType WHEN OLD.TypeName = 't5' "
-        "BEGIN SELECT RAISE(ABORT, 't5 stays'); END;\n");
+        "('s6', 6);\n");
     OpenCatalogue db(path);
-    std::vector<std::int32_t> emptied;
+    // Planted once the catalogue is open: one holding triggers of its own is
+    // refused at opening.
+    runSql(path,
+           "CREATE TABLE Log (Entry TEXT);\n"
+           "CREATE TRIGGER LogType AFTER DELETE ON SoftType "
+           "BEGIN INSERT INTO Log VALUES (OLD.TypeName); END;\n"
+           "CREATE TRIGGER Keep5 BEFORE DELETE ON SoftType WHEN OLD.TypeName = 't5' "
+           "BEGIN SELECT RAISE(ABORT, 't5 stays'); END;\n");
+    std::vector<std::int64_t> emptied;
     EXPECT_THROW(core::DeleteSoftTypeTree(db.connection, db.data, 1,
-                                          [&](std::int32_t type) { emptied.push_back(type); }),
+                                          [&](std::int64_t type) { emptied.push_back(type); }),
                  platform::DbError);
-    EXPECT_EQ(emptied, (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(emptied, (std::vector<std::int64_t>{1, 2, 3, 4, 5}));
     EXPECT_FALSE(db.data.Active());
     // What went before the failure stays gone; the rest stays.
     EXPECT_EQ(queryInt(path, "SELECT group_concat(Entry, ',') = 't3,t4,t2' FROM Log"), 1);
     EXPECT_EQ(queryInt(path, "SELECT COUNT(*) FROM SoftType"), 3);    // t1, t5, t6
     EXPECT_EQ(queryInt(path, "SELECT COUNT(*) FROM SoftDetail"), 1);  // s6
     // No transaction is left open: another connection can write.
-    OpenCatalogue other(path);
-    other.connection.Execute("DELETE FROM SoftType WHERE TypeName = 't6'");
+    runSql(path, "DELETE FROM SoftType WHERE TypeName = 't6'");
 
     db.connection.Execute("DROP TRIGGER Keep5");
     core::DeleteSoftTypeTree(db.connection, db.data, 1);

@@ -116,12 +116,13 @@ TEST(CdTreeSoftOrder, EachTypeShowsWhatItsOwnQueryGivesInTheSameOrder) {
 TEST(CdTreeSoftOrder, AFailingSoftQueryReachesTheCaller) {
     TempDir dir;
     const std::string path = makeCatalogue(dir, kCatalogue);
-    // A damaged table: the soft names are gone.
+    OpenCatalogue db(path);
+    // The table damaged by another program once the catalogue is open (one
+    // that lacks a column is refused at opening): the soft names are gone.
     catalogue_test::runSql(path,
                            "DROP TABLE SoftDetail;"
                            "CREATE TABLE SoftDetail (SoftID INTEGER PRIMARY KEY, SoftChildID "
                            "INTEGER);");
-    OpenCatalogue db(path);
     TSoftTypeNode cache;
     Tree tree;
     EXPECT_THROW(core::ReloadTypeTree({tree, cache, TreeStyle::CdBrowser, &db.data}),

@@ -330,7 +330,7 @@ TEST(TypeTreeBuild, ATreeThatReadsSoftsItselfGetsOnlyTheTypesThatHaveSome) {
         "INSERT INTO SoftType (TypeID, TypeName, FatherID) VALUES (1, 'Top', 0), (2, 'X', 1), "
         "(3, 'Empty', 0), (4, 'Gone', 77), (5, 'Leaf', 0);"
         "INSERT INTO SoftDetail (SoftID, SoftName, SoftChildID) VALUES (1, 'A', 1), (2, 'C', 2), "
-        "(3, 'B', 1), (4, 'Lost soft', 4), (5, 'D', 5), (5000000000, 'Key too large', 3);"));
+        "(3, 'B', 1), (4, 'Lost soft', 4), (5, 'D', 5), (5000000000, 'Large key', 5);"));
     TSoftTypeNode cache;
     DeferringTree deferring;
     core::ReloadTypeTree({deferring, cache, TreeStyle::CdBrowser, &db.data});
@@ -343,16 +343,17 @@ TEST(TypeTreeBuild, ATreeThatReadsSoftsItselfGetsOnlyTheTypesThatHaveSome) {
     for (const auto& [caption, typeId] :
          std::vector<std::pair<std::string, int>>{{"[Top]", 1}, {"[X]", 2}, {"[Leaf]", 5}}) {
         SCOPED_TRACE(caption);
-        std::vector<std::pair<std::string, int>> expected;
+        std::vector<std::pair<std::string, std::int64_t>> expected;
         for (const RecordingTree::Item* child : full.Find(caption)->children)
             if (child->data->SoftID != 0)
                 expected.emplace_back(child->caption, child->data->SoftID);
-        std::vector<std::pair<std::string, int>> read;
+        std::vector<std::pair<std::string, std::int64_t>> read;
         for (const core::SoftNodeEntry& soft : core::ReadSoftsOfType(db.data, typeId))
             read.emplace_back(soft.name, soft.softId);
         EXPECT_EQ(read, expected);
         EXPECT_FALSE(db.data.Active());
     }
+    EXPECT_EQ(full.Find("Large key")->data->SoftID, 5000000000);
     EXPECT_TRUE(core::ReadSoftsOfType(db.data, 3).empty());
 }
 

@@ -164,10 +164,11 @@ TEST_F(SoftCommandsTest, DeleteRemovesEverySelectedSoftAfterOneYes) {
 
 TEST_F(SoftCommandsTest, ADeleteThatFailsPartWayTakesTheDeletedRowsOutOfTheList) {
     catalogue("englishdb.mdb",
-              std::string(kTypes) + soft("A", 2, "/a") + soft("B", 2, "/b") + soft("C", 2, "/c") +
-                  "CREATE TRIGGER KeepB BEFORE DELETE ON SoftDetail WHEN OLD.SoftName = 'B' "
-                  "BEGIN SELECT RAISE(ABORT, 'B is kept'); END;\n");
+              std::string(kTypes) + soft("A", 2, "/a") + soft("B", 2, "/b") + soft("C", 2, "/c"));
     TFrmMain& w = startReport();
+    plant(
+        "CREATE TRIGGER KeepB BEFORE DELETE ON SoftDetail WHEN OLD.SoftName = 'B' "
+        "BEGIN SELECT RAISE(ABORT, 'B is kept'); END;");
     clickType("Archivers");
     w.ListViewSoft->setFocus();
     clickRow(0);
@@ -184,11 +185,11 @@ TEST_F(SoftCommandsTest, ADeleteThatFailsPartWayTakesTheDeletedRowsOutOfTheList)
 }
 
 TEST_F(SoftCommandsTest, RenameStoresTheTextAsTypedAndAFailureKeepsTheOldCaption) {
-    catalogue("englishdb.mdb",
-              std::string(kTypes) + soft("Keep", 2, "/k") + soft("Name", 2, "/n") +
-                  "CREATE TRIGGER NoLocked BEFORE UPDATE OF SoftName ON SoftDetail "
-                  "WHEN NEW.SoftName = 'Locked' BEGIN SELECT RAISE(ABORT, 'refused'); END;\n");
+    catalogue("englishdb.mdb", std::string(kTypes) + soft("Keep", 2, "/k") + soft("Name", 2, "/n"));
     startReport();
+    plant(
+        "CREATE TRIGGER NoLocked BEFORE UPDATE OF SoftName ON SoftDetail "
+        "WHEN NEW.SoftName = 'Locked' BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     clickType("Archivers");
 
     QLineEdit* editor = startRename(rowOf("Name"));
@@ -289,11 +290,11 @@ class CloseWhileRenamingTest : public SoftCommandsTest,
 // refuses shows its own error then, not one of a closed catalogue.
 TEST_P(CloseWhileRenamingTest, ClosingTheWindowEndsTheEditAsEnterDoes) {
     const CloseWhileRenamingCase& c = GetParam();
-    catalogue("englishdb.mdb",
-              std::string(kTypes) + soft("Keep", 2, "/k") + soft("Name", 2, "/n") +
-                  "CREATE TRIGGER NoLocked BEFORE UPDATE OF SoftName ON SoftDetail "
-                  "WHEN NEW.SoftName = 'Locked' BEGIN SELECT RAISE(ABORT, 'refused'); END;\n");
+    catalogue("englishdb.mdb", std::string(kTypes) + soft("Keep", 2, "/k") + soft("Name", 2, "/n"));
     TFrmMain& w = startReport();
+    plant(
+        "CREATE TRIGGER NoLocked BEFORE UPDATE OF SoftName ON SoftDetail "
+        "WHEN NEW.SoftName = 'Locked' BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     activate();
     clickType("Archivers");
     QLineEdit* editor = startRename(rowOf("Name"));

@@ -135,6 +135,11 @@ protected:
 
     std::string dbPath() const { return app() + "englishdb.mdb"; }
 
+    // Runs SQL on the open catalogue with SQLite directly, as another
+    // program may: a trigger that makes a statement fail is planted so,
+    // since a catalogue holding one is refused at opening.
+    void plant(const std::string& sql) const { catalogue_test::runSql(dbPath(), sql); }
+
     long long count(const std::string& sql) const {
         return catalogue_test::queryInt(dbPath(), sql);
     }

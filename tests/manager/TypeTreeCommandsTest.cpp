@@ -179,10 +179,11 @@ TEST_F(TypeTreeTest, NewNameAndIntroductionChangeTheRowAndTheNodeOnly) {
 }
 
 TEST_F(TypeTreeTest, AFailedNewNameShowsItsMessageAndKeepsTheNode) {
-    catalogue("englishdb.mdb", std::string(kTypes) +
-                                   "CREATE TRIGGER NoRename BEFORE UPDATE OF TypeName ON SoftType "
-                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END;\n");
+    catalogue("englishdb.mdb", kTypes);
     TFrmMain& w = startReport();
+    plant(
+        "CREATE TRIGGER NoRename BEFORE UPDATE OF TypeName ON SoftType "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     clickType("Editors");
     prompter.expect(Ask::Input, QString("Other"));
     w.Menu_EditSoftType->trigger();
@@ -193,7 +194,8 @@ TEST_F(TypeTreeTest, AFailedNewNameShowsItsMessageAndKeepsTheNode) {
     EXPECT_EQ(gui::nodeData(w.SelectedTypeNode())->TypeName, "Editors");
 }
 
-// Every delete is logged, so the order of the statements shows.
+// Every delete is logged, so the order of the statements shows; planted
+// once the catalogue is open.
 const char* kDeleteLog =
     "CREATE TABLE Log (Entry TEXT);\n"
     "CREATE TRIGGER LogSoft AFTER DELETE ON SoftDetail "
@@ -212,10 +214,11 @@ const char* kBranch =
     "INSERT INTO SoftType (TypeName, FatherID) VALUES ('Other', 0);\n";
 
 TEST_F(TypeTreeTest, DeleteRemovesTheBranchDepthFirstAndSelectsTheParent) {
-    catalogue("englishdb.mdb", std::string(kBranch) + kDeleteLog + soft("r", 1, "/r") +
-                                   soft("a", 2, "/a") + soft("a1", 3, "/a1") +
-                                   soft("b1", 6, "/b1") + soft("o", 7, "/o"));
+    catalogue("englishdb.mdb", std::string(kBranch) + soft("r", 1, "/r") + soft("a", 2, "/a") +
+                                   soft("a1", 3, "/a1") + soft("b1", 6, "/b1") +
+                                   soft("o", 7, "/o"));
     TFrmMain& w = startReport();
+    plant(kDeleteLog);
     clickType("A");
     ASSERT_EQ(column(0), QStringList({"a"}));
 
@@ -236,12 +239,12 @@ TEST_F(TypeTreeTest, DeleteRemovesTheBranchDepthFirstAndSelectsTheParent) {
 }
 
 TEST_F(TypeTreeTest, ADeleteThatFailsKeepsWhatWentBeforeAndTheListShowsNoneOfIt) {
-    catalogue("englishdb.mdb",
-              std::string(kBranch) + kDeleteLog + soft("a", 2, "/a") + soft("a1", 3, "/a1") +
-                  soft("b1", 6, "/b1") +
-                  "CREATE TRIGGER KeepB BEFORE DELETE ON SoftType WHEN OLD.TypeName = 'B' "
-                  "BEGIN SELECT RAISE(ABORT, 'B stays'); END;\n");
+    catalogue("englishdb.mdb", std::string(kBranch) + soft("a", 2, "/a") + soft("a1", 3, "/a1") +
+                                   soft("b1", 6, "/b1"));
     TFrmMain& w = startReport();
+    plant(std::string(kDeleteLog) +
+          "CREATE TRIGGER KeepB BEFORE DELETE ON SoftType WHEN OLD.TypeName = 'B' "
+          "BEGIN SELECT RAISE(ABORT, 'B stays'); END;");
     clickType("A");
     ASSERT_EQ(column(0), QStringList({"a"}));
     // A search lists softs of several types of the branch.
@@ -271,8 +274,7 @@ TEST_F(TypeTreeTest, ADeleteThatFailsKeepsWhatWentBeforeAndTheListShowsNoneOfIt)
     prompter.expect(Ask::Input, QString("New"));
     action("Menu_AddRoot2")->trigger();
     EXPECT_EQ(count("SELECT COUNT(*) FROM SoftType WHERE TypeName = 'New'"), 1);
-    catalogue_test::OpenCatalogue other(dbPath());
-    other.connection.Execute("INSERT INTO SoftType (TypeName) VALUES ('fromOutside')");
+    plant("INSERT INTO SoftType (TypeName) VALUES ('fromOutside')");
 }
 
 TEST_F(TypeTreeTest, RightClickSelectsTheTypeAndThePopupNeedsASelection) {
@@ -327,6 +329,65 @@ TEST_F(TypeTreeTest, DroppingASoftOnATypeMovesTheFirstSelectedOne) {
     EXPECT_EQ(texts("SELECT SoftName FROM SoftDetail WHERE SoftChildID = 5"), QStringList({"A"}));
     EXPECT_EQ(selectedCaption(), "Board");
     EXPECT_EQ(column(0), QStringList({"A"}));
+    EXPECT_EQ(prompter.count(Ask::Error), 0);
+}
+
+// Keys beyond 32 bits: type 2^32 + 1 ('Big') beside type 1 ('Utilities'),
+// type 2^32 + 5 ('Big board') beside type 5 ('Board'), soft 2^32 + 2 beside
+// soft 2. The window carries them whole through its tree and list, and each
+// command touches exactly its own rows.
+TEST_F(TypeTreeTest, KeysBeyond32BitsReachEveryCommandWhole) {
+    catalogue("englishdb.mdb",
+              std::string(kTypes) +
+                  "INSERT INTO SoftType (TypeID, TypeName, TypeIntro, FatherID) VALUES "
+                  "(4294967297, 'Big', 'Far', 0), (4294967301, 'Big board', 'Farther', "
+                  "4294967297);\n" +
+                  soft("A", 2, "/a") + soft("Two", 2, "/two") +
+                  "INSERT INTO SoftDetail (SoftID, SoftName, SoftChildID, SoftAddress) VALUES "
+                  "(4294967298, 'Far soft', 4294967301, '/far');\n" +
+                  soft("Near", 5, "/near"));
+    TFrmMain& w = startReport();
+    EXPECT_EQ(treeCaptions(w.TreeSoftType), QStringList({"Utilities", "Archivers", "Editors",
+                                                         "Games", "Board", "Big", "Big board"}));
+    clickType("Big board");
+    EXPECT_EQ(column(0), QStringList({"Far soft"}));
+    EXPECT_EQ(column(6), QStringList({"4294967298"}));
+
+    // Moving a soft from a large key to a small one and back.
+    clickRow(rowOf("Far soft"));
+    prompter.expect(Ask::YesNo, "yes");
+    EXPECT_TRUE(dropOn(typeCentre("Board"), listDrag().get()));
+    EXPECT_EQ(selectedCaption(), "Board");
+    EXPECT_EQ(texts("SELECT SoftName || ' in ' || SoftChildID FROM SoftDetail ORDER BY SoftID"),
+              QStringList({"A in 2", "Two in 2", "Far soft in 5", "Near in 5"}));
+    clickRow(rowOf("Near"));
+    prompter.expect(Ask::YesNo, "yes");
+    EXPECT_TRUE(dropOn(typeCentre("Big board"), listDrag().get()));
+    EXPECT_EQ(selectedCaption(), "Big board");
+    EXPECT_EQ(column(0), QStringList({"Near"}));
+    EXPECT_EQ(texts("SELECT SoftName || ' in ' || SoftChildID FROM SoftDetail ORDER BY SoftID"),
+              QStringList({"A in 2", "Two in 2", "Far soft in 5", "Near in 4294967301"}));
+
+    // Renaming the large key's type, and adding a type under it.
+    prompter.expect(Ask::Input, QString("Huge board"));
+    w.Menu_EditSoftType->trigger();
+    prompter.expect(Ask::Input, QString("Deeper"));
+    w.Menu_TessikType->trigger();
+    EXPECT_EQ(selectedCaption(), "Huge board");
+    EXPECT_EQ(typeRows(),
+              QStringList({"Utilities|Small tools|0", "Archivers|Packing|1", "Editors|Text|1",
+                           "Games|Play|0", "Board|Chess and go|4", "Big|Far|0",
+                           "Huge board|Farther|4294967297", "Deeper|Deeper|4294967301"}));
+
+    // Deleting the large key's branch leaves type 1 and its own.
+    clickType("Big");
+    prompter.expect(Ask::YesNo, "yes");
+    w.Menu_DeleteSoftType->trigger();
+    EXPECT_EQ(treeCaptions(w.TreeSoftType),
+              QStringList({"Utilities", "Archivers", "Editors", "Games", "Board"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SoftType"), 5);
+    EXPECT_EQ(texts("SELECT SoftName FROM SoftDetail ORDER BY SoftID"),
+              QStringList({"A", "Two", "Far soft"}));
     EXPECT_EQ(prompter.count(Ask::Error), 0);
 }
 

@@ -211,14 +211,15 @@ TEST_F(ImportWindowTest, CancellingTheFolderDialogChangesNothing) {
 
 TEST_F(ImportWindowTest, AFailingStatementStopsTheImportAndKeepsWhatCameBefore) {
     catalogue("englishdb.mdb", kFourAndOne);
-    catalogue_test::runSql(db(),
-                           "CREATE TRIGGER refuse BEFORE INSERT ON SoftDetail WHEN NEW.SoftName "
-                           "= 'bad.txt' BEGIN SELECT RAISE(ABORT, 'refused by the test'); END;");
     file("a.txt");
     file("M/bad.txt");
     file("M/late.txt");
     file("N/never.txt");
     TFrmMain& w = start();
+    // Planted once the catalogue is open, as another program may.
+    catalogue_test::runSql(db(),
+                           "CREATE TRIGGER refuse BEFORE INSERT ON SoftDetail WHEN NEW.SoftName "
+                           "= 'bad.txt' BEGIN SELECT RAISE(ABORT, 'refused by the test'); END;");
     clickType("Viewers");
     prompter.expect(Ask::Folder, QString::fromStdString(tree()));
     action("Menu_ImportFromaFile")->trigger();

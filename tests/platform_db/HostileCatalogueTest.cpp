@@ -1,6 +1,8 @@
 // Catalogues from a disc or a download are not trusted: a trigger, a view or
-// a generated column in the file must end the statement with an error that
-// names the file, never in endless work or a value of hundreds of megabytes.
+// a generated column that another program puts into the file while it is
+// open (one that holds them already is refused at opening) must end the
+// statement with an error that names the file, never in endless work or a
+// value of hundreds of megabytes.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -29,7 +31,8 @@ const std::string kEndless =
 
 struct HostileCase {
     const char* name;
-    // Run on the shipped schema with one type and one soft in it.
+    // Run on the open catalogue, of the shipped schema with one type and
+    // one soft in it.
     std::string trap;
     // What a program sends, as a statement without rows or as a query.
     const char* statement;
@@ -70,11 +73,11 @@ TEST_P(HostileCatalogue, EndsInAnErrorNamingTheFile) {
     const std::string path =
         makeCatalogue(dir,
                       "INSERT INTO SoftType (TypeName) VALUES ('Tools');"
-                      "INSERT INTO SoftDetail (SoftName, SoftChildID) VALUES ('Old', 1);" +
-                          c.trap,
+                      "INSERT INTO SoftDetail (SoftName, SoftChildID) VALUES ('Old', 1);",
                       "soft.mdb");
-    const long long softsBefore = queryInt(path, "SELECT count(*) FROM SoftDetail");
     OpenCatalogue db(path);
+    runSql(path, c.trap);
+    const long long softsBefore = queryInt(path, "SELECT count(*) FROM SoftDetail");
 
     const auto start = std::chrono::steady_clock::now();
     const std::string error = dbErrorOf([&] {
@@ -121,13 +124,37 @@ TEST(HostileCatalogue, TheBudgetHoldsForEachStatementAlone) {
     EXPECT_EQ(queryInt(path, "SELECT count(*) FROM SoftDetail"), 20000);
 
     runSql(path, "CREATE TRIGGER Endless AFTER DELETE ON SoftDetail BEGIN " + kEndless + "; END;");
-    db.connection.Open();
-    db.connection.SetStatementBudget(200000);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_THAT(dbErrorOf([&] { db.connection.Execute("DELETE * FROM SoftDetail"); }),
                 HasSubstr("stopped"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(queryInt(path, "SELECT count(*) FROM SoftDetail"), 20000);
+}
+
+// A statement that runs longer than the time limit ends, with an error
+// naming the file and the limit, also well within the step budget; the
+// next statement gets the whole time again.
+TEST(HostileCatalogue, AStatementEndsAtTheTimeLimit) {
+    TempDir dir;
+    const std::string path =
+        makeCatalogue(dir, "INSERT INTO SoftType (TypeName) VALUES ('Tools');", "soft.mdb");
+    OpenCatalogue db(path);
+    // The step budget would end the endless trigger too, after seconds.
+    db.connection.SetStatementTimeLimit(std::chrono::milliseconds(100));
+    EXPECT_EQ(db.connection.StatementTimeLimit(), std::chrono::milliseconds(100));
+    runSql(path, "CREATE TRIGGER Endless AFTER INSERT ON SoftDetail BEGIN " + kEndless + "; END;");
+
+    for (int round = 0; round < 2; ++round) {
+        const std::string error = dbErrorOf([&] {
+            db.connection.Execute("INSERT INTO SoftDetail (SoftName, SoftChildID) VALUES ('x', 1)");
+        });
+        EXPECT_THAT(error, HasSubstr("\"" + path + "\""));
+        EXPECT_THAT(error, HasSubstr("longer than the 100 ms"));
+    }
+    EXPECT_EQ(queryInt(path, "SELECT count(*) FROM SoftDetail"), 0);
+    runSql(path, "DROP TRIGGER Endless");
+    db.connection.Execute("INSERT INTO SoftDetail (SoftName, SoftChildID) VALUES ('y', 1)");
+    EXPECT_EQ(queryInt(path, "SELECT count(*) FROM SoftDetail"), 1);
 }
 
 // Real values well beyond any introduction still pass.

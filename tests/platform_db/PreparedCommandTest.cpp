@@ -38,11 +38,13 @@ TEST(PreparedCommand, RunsOnceForEveryRowWithItsOwnValues) {
 
 TEST(PreparedCommand, AFailingRowNamesTheStatementAndTheNextRowStillRuns) {
     testing_support::TempDir dir;
-    const std::string path = catalogue_test::makeCatalogue(
-        dir,
-        "CREATE TRIGGER refuse BEFORE INSERT ON SoftType WHEN NEW.TypeName = 'bad' "
-        "BEGIN SELECT RAISE(ABORT, 'not this one'); END;");
+    const std::string path = catalogue_test::makeCatalogue(dir);
     OpenCatalogue db(path);
+    // Planted by another program once the catalogue is open: a catalogue
+    // holding a trigger of its own is refused at opening.
+    catalogue_test::runSql(path,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON SoftType WHEN NEW.TypeName = "
+                           "'bad' BEGIN SELECT RAISE(ABORT, 'not this one'); END;");
     const std::string sql = "INSERT INTO SoftType(TypeName, TypeIntro, FatherID) VALUES(?,?,?)";
     platform::PreparedCommand insert(db.connection, sql);
     insert.Execute({"good", "good", std::int64_t{0}});

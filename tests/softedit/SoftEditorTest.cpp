@@ -564,9 +564,11 @@ TEST_F(SoftEditorTest, IntroductionFileReplacesTheMemo) {
 }
 
 TEST_F(SoftEditorTest, ARefusedInsertKeepsTheEditorOpenWithEverythingTyped) {
-    open(std::string(kFourAndOne) +
-         "CREATE TRIGGER Refuse BEFORE INSERT ON SoftDetail "
-         "BEGIN SELECT RAISE(ABORT, 'refused here'); END;\n");
+    open();
+    // Planted once the catalogue is open, as another program may.
+    catalogue_test::runSql(db(),
+                           "CREATE TRIGGER Refuse BEFORE INSERT ON SoftDetail "
+                           "BEGIN SELECT RAISE(ABORT, 'refused here'); END;");
     selectChild("Utilities", "Archivers");
     MustNotOpen<TFrmMsgDirProblem> watch;
     addWith([&](TFrmSoftManage* e) {
