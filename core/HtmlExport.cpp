@@ -25,6 +25,7 @@
 #include "core/SoftTreeNode.h"
 #include "core/VostrelResource.h"
 #include "platform/Error.h"
+#include "platform/ReadFile.h"
 #include "platform/ReplaceFile.h"
 #include "platform/Text.h"
 #include "platform/UniqueFd.h"
@@ -747,7 +748,7 @@ std::vector<SoftMenuEntry> exportSoftPages(const ExportRun& run, const std::stri
         std::string softId = std::to_string(data.FieldAsInteger("SoftID"));
 
         if (!labels) labels = &ownLabels.emplace(SoftPageLabels::Read(ctx.resource));
-        if (!pageTemplate) pageTemplate = &ownTemplate.emplace(ReadWholeFile(templateFile));
+        if (!pageTemplate) pageTemplate = &ownTemplate.emplace(platform::ReadWholeFile(templateFile, platform::FileKind::Template));
         const std::string table =
             NormalizeLineEnds(SoftPageTable(row, exportSet, *labels, run.folder));
         run.out.page("soft" + softId + ".htm", pageTemplate->fill(table));
@@ -855,7 +856,8 @@ std::string BuildHtmlTypeMenu(const HtmlExportContext& ctx, std::int32_t fatherI
 }
 
 void ExportToHtml(const HtmlExportContext& ctx, std::int32_t fatherId, const std::string& folder) {
-    const std::string templateText = ReadWholeFile(ChooseHtmlTemplate(ctx.settings, ctx.appDir));
+    const std::string templateText = platform::ReadWholeFile(
+        ChooseHtmlTemplate(ctx.settings, ctx.appDir), platform::FileKind::Template);
     // The labels, ExportSet and the template are read once for all pages.
     const SoftPageLabels labels = SoftPageLabels::Read(ctx.resource);
     const std::string exportSet = ctx.settings.GetExportSet();
