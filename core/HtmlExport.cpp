@@ -612,10 +612,15 @@ void WriteTextFile(const std::string& fileName, std::string_view text) {
 }
 
 void CopySiteFile(const std::string& source, const std::string& target) {
-    platform::UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.valid()) return;
+    // Only a regular file is copied; a pipe of that name is not waited on.
+    std::optional<platform::OpenedFile> opened;
+    try {
+        opened.emplace(platform::OpenRegularFile(source));
+    } catch (const platform::FileError&) {
+        return;
+    }
+    const platform::UniqueFd& in = opened->fd;
     struct stat info {};
-    if (::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) return;
     // Anything of that name, a dangling link too, keeps it.
     if (::lstat(target.c_str(), &info) == 0) return;
     try {
@@ -748,7 +753,9 @@ std::vector<SoftMenuEntry> exportSoftPages(const ExportRun& run, const std::stri
         std::string softId = std::to_string(data.FieldAsInteger("SoftID"));
 
         if (!labels) labels = &ownLabels.emplace(SoftPageLabels::Read(ctx.resource));
-        if (!pageTemplate) pageTemplate = &ownTemplate.emplace(platform::ReadWholeFile(templateFile, platform::FileKind::Template));
+        if (!pageTemplate)
+            pageTemplate = &ownTemplate.emplace(
+                platform::ReadWholeFile(templateFile, platform::FileKind::Template));
         const std::string table =
             NormalizeLineEnds(SoftPageTable(row, exportSet, *labels, run.folder));
         run.out.page("soft" + softId + ".htm", pageTemplate->fill(table));

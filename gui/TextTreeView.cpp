@@ -1,6 +1,7 @@
 #include "gui/TextTreeView.h"
 
 #include <QAbstractItemView>
+#include <cstdint>
 #include <iterator>
 #include <new>
 #include <stdexcept>
@@ -46,6 +47,12 @@ void TextTreeModel::show(platform::FlatTextTree tree) {
 void TextTreeModel::clear() { show(platform::FlatTextTree()); }
 
 std::size_t TextTreeModel::listMore(Branch& branch, std::size_t count) const {
+    if (count == SIZE_MAX) {
+        std::size_t all = 0;
+        for (std::size_t node = branch.next; node < branch.end; node = flat_.subtreeEnd(node))
+            ++all;
+        branch.rows.reserve(branch.rows.size() + all);
+    }
     std::size_t listed = 0;
     for (; listed < count && branch.next < branch.end; ++listed) {
         branch.rows.push_back(Row{static_cast<std::uint32_t>(branch.next), nullptr});
@@ -67,41 +74,40 @@ TextTreeModel::Branch& TextTreeModel::listedBranch(Branch& holder, int row) cons
     Row& node = holder.rows[static_cast<std::size_t>(row)];
     if (!node.branch) {
         node.branch = std::make_unique<Branch>(Branch{&holder, row, {}});
+        // Below the top level a branch is listed whole when first opened.
         if (!(node.key & kAdded)) {
             node.branch->next = node.key + 1;
             node.branch->end = flat_.subtreeEnd(node.key);
-            listMore(*node.branch, kPieceRows);
+            listMore(*node.branch, SIZE_MAX);
         }
     }
     return *node.branch;
 }
 
 bool TextTreeModel::canFetchMore(const QModelIndex& parent) const {
-    if (!parent.isValid()) return root_.next < root_.end;
-    if (parent.column() != 0) return false;
-    const auto& holder = *static_cast<const Branch*>(parent.internalPointer());
-    const Row& row = holder.rows[static_cast<std::size_t>(parent.row())];
-    if (!row.branch) return !(row.key & kAdded) && flat_.hasChildren(row.key);
-    return row.branch->next < row.branch->end;
+    return !parent.isValid() && root_.next < root_.end;
 }
 
-void TextTreeModel::fetchMore(const QModelIndex& parent) {
-    if (parent.isValid() && parent.column() != 0) return;
-    Branch& branch = *branchOf(parent);
+void TextTreeModel::listMoreRows(const QModelIndex& parent, std::size_t most) {
+    if (parent.isValid()) return;  // a branch below is listed whole
+    Branch& branch = root_;
     std::size_t count = 0;
-    for (std::size_t node = branch.next; node < branch.end && count < kPieceRows;
+    for (std::size_t node = branch.next; node < branch.end && count < most;
          node = flat_.subtreeEnd(node))
         ++count;
     if (count == 0) return;
     const int first = static_cast<int>(branch.rows.size());
     beginInsertRows(parent, first, first + static_cast<int>(count) - 1);
+    // All the rest at once is made at its size; a piece lets the list grow.
+    if (count > static_cast<std::size_t>(kPieceRows))
+        branch.rows.reserve(branch.rows.size() + count);
     listMore(branch, count);
     endInsertRows();
 }
 
-void TextTreeModel::fetchAll(const QModelIndex& parent) {
-    while (canFetchMore(parent)) fetchMore(parent);
-}
+void TextTreeModel::fetchMore(const QModelIndex& parent) { listMoreRows(parent, kPieceRows); }
+
+void TextTreeModel::fetchAll(const QModelIndex& parent) { listMoreRows(parent, SIZE_MAX); }
 
 QModelIndex TextTreeModel::append(const QModelIndex& parent, const QString& text) {
     fetchAll(parent);

@@ -1,9 +1,9 @@
 #pragma once
 
 // Tree texts shown in a QTreeView through a model over the compact tree as
-// read. A branch's rows are listed when the view first asks for them, a
-// piece at a time as the view is scrolled down to them (canFetchMore and
-// fetchMore), and a row costs a few bytes, not an object: a tree of millions
+// read. A branch's rows are listed when the view first asks for them (the
+// top level's a piece at a time as the view is scrolled down to them, through
+// canFetchMore and fetchMore), and a row costs a few bytes, not an object: a tree of millions
 // of nodes, even a flat one, shows at once and costs little more than its
 // text. Nodes added afterwards keep their text beside the tree read.
 
@@ -29,7 +29,7 @@ public:
     // Shows the tree in place of everything shown before.
     void show(platform::FlatTextTree tree);
     void clear();
-    // The most rows of one branch listed at a time.
+    // The most top-level rows listed at a time.
     static constexpr int kPieceRows = 4096;
     // The most bytes of a node's text shown; the rest of a longer one is
     // left off the row (never off the tree given back).
@@ -76,8 +76,11 @@ private:
 
     Branch* branchOf(const QModelIndex& parent) const;
     Branch& listedBranch(Branch& holder, int row) const;
-    // Lists up to count more rows of the branch; returns how many it did.
+    // Lists up to count (SIZE_MAX: all) more rows of the branch; returns how
+    // many it did.
     std::size_t listMore(Branch& branch, std::size_t count) const;
+    // Lists up to `most` more top-level rows, telling the views.
+    void listMoreRows(const QModelIndex& parent, std::size_t most);
     void fetchAll(const QModelIndex& parent);
     std::string_view text(std::uint32_t key) const;
 

@@ -55,7 +55,9 @@ std::size_t ReadLimit(FileKind kind) {
         case FileKind::Template:
             return 4 * kMB;
         case FileKind::Text:
-            return 16 * kMB;
+            return 1 * kMB;
+        case FileKind::Picture:
+            return 128 * kMB;
     }
     return 1 * kMB;
 }

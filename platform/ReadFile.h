@@ -37,6 +37,7 @@ enum class FileKind {
     Listing,          // a disc's listing, CDCollects/<name>.cdr
     Template,         // an export template, htmlup.htm
     Text,             // a text file taken into a soft's introduction
+    Picture,          // a picture shown whole (a JPEG's bytes are decoded at once)
 };
 
 // The largest file of that kind that is read, in bytes.
