@@ -90,6 +90,11 @@ std::unique_ptr<PlantedFifo> plant(Plant what, const fs::path& path) {
 
 const Plant kPlants[] = {Plant::Fifo, Plant::Folder, Plant::Device};
 
+// A test's name for a reader and what is planted for it.
+const auto readerAndPlantName = [](const auto& info) {
+    return std::string(std::get<0>(info.param).name) + plantName(std::get<1>(info.param));
+};
+
 class WholeFileRead : public testing::TestWithParam<std::tuple<WholeReader, Plant>> {};
 
 TEST_P(WholeFileRead, RefusesWhatIsNoFileWithoutWaiting) {
@@ -111,10 +116,7 @@ TEST_P(WholeFileRead, RefusesWhatIsNoFileWithoutWaiting) {
 INSTANTIATE_TEST_SUITE_P(Kinds, WholeFileRead,
                          testing::Combine(testing::ValuesIn(kWholeReaders),
                                           testing::ValuesIn(kPlants)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    plantName(std::get<1>(info.param));
-                         });
+                         readerAndPlantName);
 
 class WholeFileLimit : public testing::TestWithParam<WholeReader> {};
 
@@ -211,10 +213,7 @@ TEST_P(ProfileRead, WhatIsNoFileReadsAsMissingWithoutWaiting) {
 INSTANTIATE_TEST_SUITE_P(Kinds, ProfileRead,
                          testing::Combine(testing::ValuesIn(kProfileReaders),
                                           testing::ValuesIn(kPlants)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    plantName(std::get<1>(info.param));
-                         });
+                         readerAndPlantName);
 
 class ProfileLimit : public testing::TestWithParam<ProfileReader> {};
 
