@@ -105,14 +105,14 @@ QString richTextToHtml(const QString& fileName, int timeoutMs) {
     return richTextOf(fileName, head, timeoutMs);
 }
 
-void loadTextFile(QTextEdit* edit, const QString& fileName) {
+void loadTextFile(QTextEdit* edit, const QString& fileName, const QString& cutNote) {
     QFile file;
     openRegularFile(file, fileName);
     const FileHead head = readHead(file);
     file.close();
     // The note goes into the text before it is set: an edit of a large
     // document afterwards would lay it out whole.
-    const QString note = QString::fromUtf8(kTextPreviewCutNote);
+    const QString& note = cutNote;
     if (core::LooksLikeRichText(
             std::string_view(head.data.constData(), static_cast<std::size_t>(head.data.size())))) {
         QString html = richTextOf(fileName, head, kRichTextTimeoutMs);
