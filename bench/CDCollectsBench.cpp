@@ -8,6 +8,10 @@
 //    tab: time and the peak memory of the whole process (each run in a
 //    process of its own, peak_MB is its ru_maxrss), beside the same start
 //    with the shipped catalogue.
+//  - The worst shapes under the size limits of the files read whole: the
+//    manager's start with a 32 MB catalogue of one-letter names, each on its
+//    own line, and with one 32 MB line; showing a 128 MB listing of
+//    one-letter names.
 //
 //   build-rel/bench/bench_cdcollects --benchmark_counters_tabular=true
 //
@@ -300,6 +304,34 @@ const std::string& flatCatalogueOf20MB() {
     return folder;
 }
 
+// Text of `bytes` bytes: one-letter names, each on a line of its own (the
+// most nodes a file of that size can hold).
+std::string oneLetterLines(std::size_t bytes) {
+    std::string text;
+    text.reserve(bytes);
+    while (text.size() + 2 <= bytes) text += "a\n";
+    return text;
+}
+
+const std::string& oneLetterCatalogueOf32MB() {
+    static const std::string folder =
+        managerFolder("letters32", oneLetterLines((32u << 20) - 64), {});
+    return folder;
+}
+
+// A catalogue of one node whose name is 32 MB long.
+const std::string& oneLineCatalogueOf32MB() {
+    static const std::string folder =
+        managerFolder("line32", std::string((32u << 20) - 64, 'n') + "\r\n", {});
+    return folder;
+}
+
+const std::string& oneLetterListingOf128MB() {
+    static const std::string folder = managerFolder(
+        "letters128", "Letters\r\n", {{"Letters", oneLetterLines((128u << 20) - 64)}});
+    return folder;
+}
+
 // One disc whose listing holds 1,000,000 entries.
 const std::string& listingOfAMillion() {
     static const std::string folder = managerFolder(
@@ -328,5 +360,17 @@ BENCHMARK_CAPTURE(BM_ManagerWindow, ShowListingOfAMillion, listingOfAMillion, "L
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK_CAPTURE(BM_ManagerWindow, Start32MBOneLetterCatalogue, oneLetterCatalogueOf32MB, "")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_ManagerWindow, Start32MBOneLineCatalogue, oneLineCatalogueOf32MB, "")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_ManagerWindow, Show128MBOneLetterListing, oneLetterListingOf128MB, "Letters")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

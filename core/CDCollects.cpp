@@ -18,6 +18,7 @@
 
 #include "core/ConstValue.h"
 #include "platform/FolderEntries.h"
+#include "platform/ReadFile.h"
 #include "platform/UniqueFd.h"
 #include "platform/Volume.h"
 
@@ -179,12 +180,9 @@ bool containsAsciiFolded(std::string_view text, std::string_view keyword) {
 // for the keyword (already lower case) across the seams between pieces. For
 // a keyword beyond ASCII the listing must be UTF-8 to its end.
 bool listingHolds(const std::string& fileName, const std::string& keyword, bool asciiKeyword) {
-    const platform::UniqueFd file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid()) cannotRead(fileName, errno);
-    const int fd = file.get();
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) cannotRead(fileName, errno);
-    if (S_ISDIR(info.st_mode)) cannotRead(fileName, EISDIR);
+    // A pipe or a device named like a listing is refused, never waited on.
+    const platform::OpenedFile file = platform::OpenRegularFile(fileName);
+    const int fd = file.fd.get();
 
     constexpr std::size_t kPiece = 256 * 1024;
     // A match may straddle a seam; lower-casing may change a character's

@@ -135,32 +135,6 @@ std::vector<std::string> GetFileList(const std::string& mask) {
     return platform::FindFiles(folder, pattern, true);
 }
 
-std::string ReadWholeFile(const std::string& fileName) {
-    const platform::UniqueFd file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    const int fd = file.get();
-    const auto fail = [&](int error) {
-        throw platform::FileError("Cannot read file \"" + fileName + "\". " + std::strerror(error) +
-                                  ".");
-    };
-    if (!file.valid()) fail(errno);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) fail(errno);
-    if (S_ISDIR(info.st_mode)) fail(EISDIR);
-    std::string content;
-    if (info.st_size > 0) content.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
-        }
-        if (n == 0) break;
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
-    return content;
-}
-
 std::size_t ValidUtf8Prefix(const char* data, std::size_t n, bool final) {
     const auto* s = reinterpret_cast<const unsigned char*>(data);
     std::size_t i = 0;

@@ -52,9 +52,6 @@ std::string GetVolumeLabel(const std::string& drive);
 // included, folders left out; empty when nothing matches.
 std::vector<std::string> GetFileList(const std::string& mask);
 
-// The whole content of a file; throws platform::FileError naming it.
-std::string ReadWholeFile(const std::string& fileName);
-
 // True when the bytes are valid UTF-8 (the catalogue's text encoding).
 bool IsValidUtf8(std::string_view text);
 

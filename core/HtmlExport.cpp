@@ -25,6 +25,7 @@
 #include "core/SoftTreeNode.h"
 #include "core/VostrelResource.h"
 #include "platform/Error.h"
+#include "platform/ReadFile.h"
 #include "platform/ReplaceFile.h"
 #include "platform/Text.h"
 #include "platform/UniqueFd.h"
@@ -626,10 +627,15 @@ void WriteTextFile(const std::string& fileName, std::string_view text) {
 }
 
 void CopySiteFile(const std::string& source, const std::string& target) {
-    platform::UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.valid()) return;
+    // Only a regular file is copied; a pipe of that name is not waited on.
+    std::optional<platform::OpenedFile> opened;
+    try {
+        opened.emplace(platform::OpenRegularFile(source));
+    } catch (const platform::FileError&) {
+        return;
+    }
+    const platform::UniqueFd& in = opened->fd;
     struct stat info {};
-    if (::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) return;
     // Anything of that name, a dangling link too, keeps it.
     if (::lstat(target.c_str(), &info) == 0) return;
     try {
@@ -764,7 +770,9 @@ std::vector<SoftMenuEntry> exportSoftPages(const ExportRun& run, const std::stri
         std::string softId = std::to_string(data.FieldAsInteger("SoftID"));
 
         if (!labels) labels = &ownLabels.emplace(SoftPageLabels::Read(ctx.resource));
-        if (!pageTemplate) pageTemplate = &ownTemplate.emplace(ReadWholeFile(templateFile));
+        if (!pageTemplate)
+            pageTemplate = &ownTemplate.emplace(
+                platform::ReadWholeFile(templateFile, platform::FileKind::Template));
         const std::string table =
             NormalizeLineEnds(SoftPageTable(row, exportSet, *labels, run.folder));
         run.out.page("soft" + softId + ".htm", pageTemplate->fill(table));
@@ -872,7 +880,8 @@ std::string BuildHtmlTypeMenu(const HtmlExportContext& ctx, std::int64_t fatherI
 }
 
 void ExportToHtml(const HtmlExportContext& ctx, std::int64_t fatherId, const std::string& folder) {
-    const std::string templateText = ReadWholeFile(ChooseHtmlTemplate(ctx.settings, ctx.appDir));
+    const std::string templateText = platform::ReadWholeFile(
+        ChooseHtmlTemplate(ctx.settings, ctx.appDir), platform::FileKind::Template);
     // The labels, ExportSet and the template are read once for all pages.
     const SoftPageLabels labels = SoftPageLabels::Read(ctx.resource);
     const std::string exportSet = ctx.settings.GetExportSet();

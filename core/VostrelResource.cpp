@@ -45,7 +45,8 @@ std::vector<std::string> GetLanguageList(const std::string& folder) {
 TVostrelResource::TVostrelResource(const std::string& folder)
     : language_(GetDefaultLanguage(folder)),
       refusal_(languageRefusal(language_)),
-      FIni(refusal_.empty() ? LanguageFile(folder, language_) : std::string()) {}
+      FIni(refusal_.empty() ? LanguageFile(folder, language_) : std::string(),
+           platform::FileKind::Language) {}
 
 void TVostrelResource::CheckLanguage() const {
     if (!refusal_.empty()) throw LanguageNameError(refusal_);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <exception>
+#include <new>
 
 #include "gui/Prompter.h"
 
@@ -23,6 +24,10 @@ bool guarded(Prompter& prompter, QWidget* parent, const std::function<void()>& a
     try {
         action();
         return true;
+    } catch (const std::bad_alloc&) {
+        showSafely(prompter, parent,
+                   QStringLiteral("There is not enough memory to finish this. Nothing more was "
+                                  "done; close what you do not need and try again."));
     } catch (const std::exception& e) {
         QString text = QString::fromUtf8(e.what());
         if (text.isEmpty()) text = QStringLiteral("An unknown error occurred.");

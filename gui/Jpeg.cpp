@@ -1,7 +1,5 @@
 #include "gui/Jpeg.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +8,8 @@
 
 // jpeglib.h needs size_t and FILE declared first (<cstdio> above).
 #include <jpeglib.h>
+
+#include "gui/RegularFile.h"
 
 namespace gui {
 
@@ -206,14 +206,13 @@ QImage decodeJpegData(const QByteArray& data, const QString& nameForErrors) {
 namespace {
 
 QByteArray readJpegFile(const QString& fileName) {
-    QFile file(fileName);
-    if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly))
-        fail(fileName, file.exists() ? QStringLiteral("the file cannot be opened")
-                                     : QStringLiteral("the file does not exist"));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        fail(fileName, QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));
-    return data;
+    try {
+        return readWholeFile(fileName, platform::FileKind::Picture);
+    } catch (const platform::FileMissingError&) {
+        fail(fileName, QStringLiteral("the file does not exist"));
+    } catch (const platform::FileError& error) {
+        fail(fileName, QString::fromStdString(error.what()));
+    }
 }
 
 }  // namespace

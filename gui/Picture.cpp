@@ -4,6 +4,7 @@
 #include <QImageReader>
 
 #include "gui/Jpeg.h"
+#include "gui/RegularFile.h"
 
 namespace gui {
 
@@ -22,8 +23,22 @@ bool isJpeg(const QString& fileName) {
 
 // Qt's reader, the format chosen by the extension first and the content
 // second; every failure is an error.
+// The file opened on the rules for files the programs read: a pipe in its
+// place is refused, never waited on.
+void openPicture(QFile& file, const QString& fileName) {
+    try {
+        openRegularFile(file, fileName);
+    } catch (const platform::FileMissingError&) {
+        fail(fileName, QStringLiteral("the file does not exist"));
+    } catch (const platform::FileError& error) {
+        fail(fileName, QString::fromStdString(error.what()));
+    }
+}
+
 QImage readWithQt(const QString& fileName, QSize shown = {}) {
-    QImageReader reader(fileName);
+    QFile file;
+    openPicture(file, fileName);
+    QImageReader reader(&file, QFileInfo(fileName).suffix().toLatin1());
     reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
     if (size.isValid() && (size.width() <= 0 || size.height() <= 0))
@@ -47,7 +62,9 @@ QImage loadPicture(const QString& fileName) {
 
 QSize pictureSize(const QString& fileName) {
     if (isJpeg(fileName)) return jpegFileSize(fileName);
-    QImageReader reader(fileName);
+    QFile file;
+    openPicture(file, fileName);
+    QImageReader reader(&file, QFileInfo(fileName).suffix().toLatin1());
     reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
     if (!size.isValid() || size.width() <= 0 || size.height() <= 0)

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "core/Preview.h"
+#include "gui/RegularFile.h"
 #include "platform/Error.h"
 
 namespace gui {
@@ -93,18 +94,20 @@ QString richTextOf(const QString& fileName, const FileHead& head, int timeoutMs)
 }  // namespace
 
 QString richTextToHtml(const QString& fileName, int timeoutMs) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    QFile file;
+    try {
+        openRegularFile(file, fileName);
+    } catch (const platform::FileError&) {
+        return {};
+    }
     const FileHead head = readHead(file);
     file.close();
     return richTextOf(fileName, head, timeoutMs);
 }
 
 void loadTextFile(QTextEdit* edit, const QString& fileName, const QString& cutNote) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw platform::FileError("The file \"" + fileName.toStdString() +
-                                  "\" cannot be read: " + file.errorString().toStdString());
+    QFile file;
+    openRegularFile(file, fileName);
     const FileHead head = readHead(file);
     file.close();
     // The note goes into the text before it is set: an edit of a large

@@ -1,6 +1,5 @@
 #include "gui/SoftEditForm.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -20,6 +19,7 @@
 #include "core/SoftStatements.h"
 #include "gui/ErrorGuard.h"
 #include "gui/Prompter.h"
+#include "gui/RegularFile.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
 
@@ -315,14 +315,7 @@ void SoftEditForm::BtnOpenIntroClick() {
     const QString file = RunDlgOpen(QStringLiteral("Text File (*.txt *.nfo)"));
     if (file.isEmpty()) return;
     MemoSoftIntro->clear();
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        throw platform::FileError("Cannot open file \"" + stdText(file) + "\". " +
-                                  stdText(in.errorString()));
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        throw platform::FileError("Cannot read file \"" + stdText(file) + "\". " +
-                                  stdText(in.errorString()));
+    const QByteArray bytes = readWholeFile(file, platform::FileKind::Text);
     // Lines may end in CR LF, LF or a lone CR.
     QString content = QString::fromUtf8(bytes);
     content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

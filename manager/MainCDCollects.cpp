@@ -16,6 +16,7 @@
 #include "manager/MainForm.h"
 #include "manager/StatusProgress.h"
 #include "platform/Profile.h"
+#include "platform/ReadFile.h"
 #include "platform/ReplaceFile.h"
 #include "platform/TreeText.h"
 
@@ -25,9 +26,9 @@ namespace fs = std::filesystem;
 
 // Reads a tree text file that must be UTF-8: the nodes read before a line
 // that is too deep stay in the tree, and the error follows.
-void readTreeFile(const std::string& path, platform::FlatTextTree& tree) {
+void readTreeFile(const std::string& path, platform::FileKind kind, platform::FlatTextTree& tree) {
     tree.clear();
-    std::string content = core::ReadWholeFile(path);
+    std::string content = platform::ReadWholeFile(path, kind);
     if (!core::IsValidUtf8(content)) {
         throw core::CDListingError("\"" + path +
                                    "\" is not UTF-8 text and cannot be read as a tree.");
@@ -51,7 +52,7 @@ void TFrmMain::ReadCDCatalog() {
     FCDCatalogUnreadable = false;
     platform::FlatTextTree tree;
     try {
-        readTreeFile(path, tree);
+        readTreeFile(path, platform::FileKind::CollectionIndex, tree);
     } catch (...) {
         // A file that is there but cannot be read whole is never saved over,
         // so nothing in it is lost; what was read is shown.
@@ -89,7 +90,7 @@ void TFrmMain::TreeView_CDListChange() {
     if (!listed) return;
     platform::FlatTextTree tree;
     try {
-        readTreeFile(core::CDListingPath(FAppDir, name), tree);
+        readTreeFile(core::CDListingPath(FAppDir, name), platform::FileKind::Listing, tree);
     } catch (...) {
         shown.show(std::move(tree));
         throw;
@@ -223,6 +224,13 @@ std::string TFrmMain::ScanCDFolder(const std::string& folder, std::size_t& leftO
             &leftOut);
         // Every name the scan keeps is one the listing holds.
         listing = platform::FormatTreeText(tree);
+        // A listing is read back whole, so none is kept that could not be.
+        if (listing.size() > platform::ReadLimit(platform::FileKind::Listing)) {
+            throw platform::FileTooLargeError(
+                "The listing of \"" + folder + "\" would be larger than " +
+                platform::ReadLimitText(platform::FileKind::Listing) +
+                ", the limit for a listing, so it is not kept.");
+        }
         platform::ParseFlatTreeTextInto(listing, shown);
     }
     if (leftOut > 0) setStatusPanelText(0, gui::qText(CountedMessage("Msg_ScanLeftOut", leftOut)));
@@ -249,7 +257,8 @@ void TFrmMain::Menu_Search_In_CDCollectsClick() {
     }
     setStatusPanelText(0, before);
 
-    const std::string pageTop = core::ReadWholeFile(FAppDir + "htmlresources/htmlup.htm");
+    const std::string pageTop = platform::ReadWholeFile(
+        FAppDir + "htmlresources/htmlup.htm", platform::FileKind::Template);
     const std::string page =
         core::CDSearchPage(pageTop, found, FResource->ReadText("Messages", "Msg_SearchLT"),
                            FResource->ReadText("Messages", "Msg_cant_Found_CD"));

@@ -23,6 +23,7 @@
 #include "gui/Prompter.h"
 #include "gui/Text.h"
 #include "manager/MainForm.h"
+#include "platform/ReadFile.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ void TFrmConfig::SpeedButton2Click() {
         QStringLiteral("Html Template File (*.htm *.html)"));
     if (file.isEmpty()) return;
     const std::string path = file.toStdString();
-    if (core::HasTemplateTag(core::ReadWholeFile(path))) {
+    if (core::HasTemplateTag(platform::ReadWholeFile(path, platform::FileKind::Template))) {
         EditTemplateFile->setText(file);
     } else {
         owner_.prompter().confirmOk(

@@ -9,13 +9,12 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/ReadFile.h"
 #include "platform/ReplaceFile.h"
 #include "platform/Text.h"
 
@@ -122,24 +121,27 @@ std::string serialize(const Document& doc) {
     return out;
 }
 
-// The whole file, or nothing when it is missing, a folder or unreadable.
-std::optional<std::string> readWholeFile(const fs::path& fileName) {
-    std::error_code ec;
-    if (!fs::is_regular_file(fileName, ec)) return std::nullopt;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return content;
+// The whole file, or nothing when it is missing, no regular file or cannot
+// be opened or read. A file above the limit of its kind throws FileError
+// naming the file and the limit: reading it as missing would hide it.
+std::optional<std::string> readWholeFile(const fs::path& fileName, FileKind kind) {
+    try {
+        return ReadWholeFileIfPresent(fileName, kind);
+    } catch (const FileTooLargeError&) {
+        throw;
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
 }
 
-std::optional<Document> load(const fs::path& fileName) {
+std::optional<Document> load(const fs::path& fileName, FileKind kind) {
+    auto content = readWholeFile(fileName, kind);
+    if (!content) return std::nullopt;
     try {
-        auto content = readWholeFile(fileName);
-        if (!content) return std::nullopt;
         return parse(*content);
-    } catch (...) {
-        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        throw FileError("Cannot read file \"" + fileName.string() +
+                        "\". There is not enough memory to hold it.");
     }
 }
 
@@ -151,9 +153,9 @@ struct BatchCache {
 };
 thread_local BatchCache batch;
 
-std::shared_ptr<const Document> loadShared(const fs::path& fileName) {
+std::shared_ptr<const Document> loadShared(const fs::path& fileName, FileKind kind) {
     const auto read = [&]() -> std::shared_ptr<const Document> {
-        auto doc = load(fileName);
+        auto doc = load(fileName, kind);
         return doc ? std::make_shared<const Document>(std::move(*doc)) : nullptr;
     };
     if (batch.depth == 0) return read();
@@ -299,10 +301,11 @@ ProfileReadBatch::~ProfileReadBatch() {
     if (--batch.depth == 0) batch.documents.clear();
 }
 
-ProfileFile::ProfileFile(std::filesystem::path fileName) : fileName_(std::move(fileName)) {}
+ProfileFile::ProfileFile(std::filesystem::path fileName, FileKind kind)
+    : fileName_(std::move(fileName)), kind_(kind) {}
 
 std::optional<std::string> ProfileFile::Read(std::string_view section, std::string_view key) const {
-    const auto doc = loadShared(fileName_);
+    const auto doc = loadShared(fileName_, kind_);
     if (!doc) return std::nullopt;
     const std::string_view s = trim(section);
     const std::string_view k = trim(key);
@@ -328,7 +331,7 @@ int ProfileFile::ReadInteger(std::string_view section, std::string_view key,
 
 std::vector<std::string> ProfileFile::ReadSectionKeys(std::string_view section) const {
     std::vector<std::string> keys;
-    const auto doc = loadShared(fileName_);
+    const auto doc = loadShared(fileName_, kind_);
     if (!doc) return keys;
     const std::size_t header = findSection(*doc, trim(section));
     if (header == std::string::npos) return keys;
@@ -341,7 +344,7 @@ std::vector<std::string> ProfileFile::ReadSectionKeys(std::string_view section) 
 
 std::vector<std::string> ProfileFile::ReadSections() const {
     std::vector<std::string> sections;
-    const auto doc = loadShared(fileName_);
+    const auto doc = loadShared(fileName_, kind_);
     if (!doc) return sections;
     for (const Line& line : doc->lines) {
         if (line.kind == LineKind::Section) sections.push_back(line.name);
@@ -381,8 +384,10 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key,
         if (fs::is_directory(status)) refuse(fileName_, "it is a folder");
         std::optional<std::string> content;
         try {
-            content = readWholeFile(fileName_);
-        } catch (...) {
+            content = readWholeFile(fileName_, kind_);
+        } catch (const FileTooLargeError&) {
+            refuse(fileName_, "it is larger than " + ReadLimitText(kind_) +
+                                  ", the limit for such a file");
         }
         // Rewriting a file we cannot read would lose its other lines.
         if (!content) refuse(fileName_, "the file cannot be read");

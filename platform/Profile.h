@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Error.h"
+#include "platform/ReadFile.h"
 
 namespace platform {
 
@@ -19,11 +20,15 @@ class ProfileFile {
 public:
     static constexpr std::size_t kMaxValueLength = 2047;
 
-    explicit ProfileFile(std::filesystem::path fileName);
+    // The kind sets the largest file that is read (see ReadFile.h).
+    explicit ProfileFile(std::filesystem::path fileName, FileKind kind = FileKind::Settings);
     const std::filesystem::path& FileName() const { return fileName_; }
 
     // The stored value (cut to 2047 characters), or nothing when the file,
-    // section or key is missing or the file cannot be read.
+    // section or key is missing or the file cannot be read (a folder, a pipe
+    // or a device in its place reads as missing). A file larger than the
+    // limit of its kind throws FileTooLargeError naming the file and limit;
+    // so do the other reads below.
     std::optional<std::string> Read(std::string_view section, std::string_view key) const;
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view defaultValue) const;
@@ -44,6 +49,7 @@ public:
 
 private:
     std::filesystem::path fileName_;
+    FileKind kind_;
 };
 
 // While one lives, the reads of this thread share one reading of each file:

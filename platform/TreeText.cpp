@@ -10,6 +10,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/ReadFile.h"
 #include "platform/ReplaceFile.h"
 
 namespace platform {
@@ -84,36 +85,6 @@ void readNodes(std::string_view content, Add&& add) {
         add(depth, text);
         previousDepth = depth;
     }
-}
-
-[[noreturn]] void cannotOpen(const std::filesystem::path& fileName, int error) {
-    throw FileError("Cannot open file \"" + fileName.string() + "\". " + std::strerror(error) +
-                    ".");
-}
-
-std::string readFile(const std::filesystem::path& fileName) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) cannotOpen(fileName, errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) cannotOpen(fileName, errno);
-    if (S_ISDIR(info.st_mode)) cannotOpen(fileName, EISDIR);
-    std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw FileError("Cannot read file \"" + fileName.string() + "\". " +
-                            std::strerror(errno) + ".");
-        }
-        if (n == 0) break;
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
-    return content;
 }
 
 }  // namespace
@@ -208,9 +179,9 @@ std::string FormatTreeText(const TextTree& tree) {
     return out;
 }
 
-void LoadTreeTextInto(const std::filesystem::path& fileName, TextTree& tree) {
+void LoadTreeTextInto(const std::filesystem::path& fileName, TextTree& tree, FileKind kind) {
     tree.clear();
-    const std::string content = readFile(fileName);
+    const std::string content = ReadWholeFile(fileName, kind);
     try {
         ParseTreeTextInto(content, tree);
     } catch (const FileError& error) {
@@ -218,9 +189,9 @@ void LoadTreeTextInto(const std::filesystem::path& fileName, TextTree& tree) {
     }
 }
 
-TextTree LoadTreeText(const std::filesystem::path& fileName) {
+TextTree LoadTreeText(const std::filesystem::path& fileName, FileKind kind) {
     TextTree tree;
-    LoadTreeTextInto(fileName, tree);
+    LoadTreeTextInto(fileName, tree, kind);
     return tree;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Error.h"
+#include "platform/ReadFile.h"
 
 namespace platform {
 
@@ -72,11 +73,13 @@ std::string FormatTreeText(const TextTree& tree);
 // empty and begins with no blank, TAB or line break.
 bool IsSavableTreeText(std::string_view text);
 
-// Throws FileError naming the file when it is missing or cannot be read.
-TextTree LoadTreeText(const std::filesystem::path& fileName);
+// Throws FileError naming the file when it is missing, no regular file,
+// larger than the limit of its kind, or cannot be read.
+TextTree LoadTreeText(const std::filesystem::path& fileName, FileKind kind = FileKind::Listing);
 // The same into an existing tree, which is emptied first; on a bad level the
 // nodes read before that line stay in the tree.
-void LoadTreeTextInto(const std::filesystem::path& fileName, TextTree& tree);
+void LoadTreeTextInto(const std::filesystem::path& fileName, TextTree& tree,
+                      FileKind kind = FileKind::Listing);
 // Writes through a temporary file renamed onto the name, so a symbolic link
 // of that name is replaced, never written through; throws FileError naming
 // the file. A tree that cannot be written leaves the file as it was.

@@ -18,6 +18,7 @@
 #include "gui/TreeAdapter.h"
 #include "manager/ClickHelpers.h"
 #include "support/CatalogueFixture.h"
+#include "support/PlantedFifo.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
@@ -498,6 +499,46 @@ TEST(Corvale, ACatalogueWithAGeneratedColumnIsRefusedAtStart) {
     EXPECT_TRUE(error.contains(QString::fromStdString("\"" + path + "\""))) << error.toStdString();
     EXPECT_TRUE(error.contains("generated column TypeIntro")) << error.toStdString();
     EXPECT_EQ(form.TreeSoftType->topLevelItemCount(), 0);
+}
+
+// soft.ini on a disc made by someone else: a pipe in its place reads as a
+// missing file without waiting for a writer, and one above the settings
+// limit is one error naming it and the limit; the catalogue shows either way.
+TEST(Corvale, ASoftIniThatIsAPipeOrTooLargeNeverStallsTheStart) {
+    const struct {
+        const char* what;
+        bool pipe;
+        int errors;
+    } cases[] = {{"a pipe", true, 0}, {"a file above 1 MB", false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Disc disc;
+        const std::filesystem::path ini = disc.dir.path() / "soft.ini";
+        std::unique_ptr<testing_support::PlantedFifo> fifo;
+        if (c.pipe) {
+            std::filesystem::remove(ini);
+            fifo = std::make_unique<testing_support::PlantedFifo>(ini);
+        } else {
+            std::filesystem::resize_file(ini, (1u << 20) + 1);
+        }
+        TFrmSingleMain& form = disc.open();
+        if (fifo) {
+            EXPECT_FALSE(fifo->readerWaited()) << "the start waited for the pipe's writer";
+        }
+        ASSERT_EQ(disc.prompter.count(Ask::Error), c.errors);
+        if (c.errors > 0) {
+            const QString shown = disc.prompter.textsOf(Ask::Error)[0];
+            EXPECT_TRUE(shown.contains(QString::fromStdString(ini.string())))
+                << shown.toStdString();
+            EXPECT_TRUE(shown.contains("1 MB")) << shown.toStdString();
+        } else {
+            EXPECT_EQ(form.RootDir(), "None");
+            EXPECT_TRUE(form.LblCDName->text().isEmpty());
+        }
+        EXPECT_GT(form.TreeSoftType->topLevelItemCount(), 0);
+        EXPECT_TRUE(form.isVisible());
+        disc.form.reset();
+    }
 }
 
 TEST(Corvale, MissingCatalogueShowsOneErrorAndKeepsTheDesignedTexts) {

@@ -2,6 +2,7 @@
 // reports false; nothing escapes.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 
 #include "gui/ErrorGuard.h"
@@ -47,6 +48,14 @@ TEST(ErrorGuard, CatchesAnythingThrown) {
     EXPECT_FALSE(gui::guarded(prompter, nullptr, [] { throw 42; }));
     ASSERT_EQ(prompter.count(Ask::Error), 1);
     EXPECT_FALSE(prompter.textsOf(Ask::Error)[0].isEmpty());
+}
+
+TEST(ErrorGuard, RunningOutOfMemoryIsAnErrorBoxThatSaysSo) {
+    ScriptedPrompter prompter;
+    EXPECT_FALSE(gui::guarded(prompter, nullptr, [] { throw std::bad_alloc(); }));
+    ASSERT_EQ(prompter.count(Ask::Error), 1);
+    EXPECT_TRUE(prompter.textsOf(Ask::Error)[0].contains("not enough memory"))
+        << prompter.textsOf(Ask::Error)[0].toStdString();
 }
 
 }  // namespace

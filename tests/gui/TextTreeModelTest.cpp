@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QTreeView>
+#include <QtTest/QTest>
 
 #include "gui/TextTreeView.h"
 #include "platform/TreeText.h"
@@ -108,6 +110,63 @@ TEST(TextTreeModelTest, RemovingANodeKeepsTheRowsAfterItAndBelowThem) {
     f.model.remove(f.at({1, 0}));  // an added node
     EXPECT_FALSE(f.model.hasChildren(f.at({1})));
     EXPECT_EQ(f.saved(), "e\r\n\tf\r\ng\r\n");
+}
+
+// A flat list far longer than a piece: the view gets the top level a piece at
+// a time as it is scrolled down, and the rows never listed still belong to
+// the tree given back and come before a node added there.
+TEST(TextTreeModelTest, ALongListIsListedAPieceAtATimeAsItIsScrolled) {
+    constexpr int kNodes = gui::TextTreeModel::kPieceRows * 4 + 10;
+    std::string text;
+    for (int i = 0; i < kNodes; ++i) text += "n" + std::to_string(i) + "\r\n";
+    text += "last\r\n\tbelow\r\n";
+
+    gui::TextTreeModel model;
+    model.show(flatTree(text));
+    EXPECT_EQ(model.rowCount(), gui::TextTreeModel::kPieceRows);
+    EXPECT_TRUE(model.canFetchMore({}));
+    EXPECT_EQ(platform::FormatTreeText(model.tree()), text) << "rows not listed are kept";
+
+    QTreeView view;
+    view.setModel(&model);
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.setFocus();
+    view.setCurrentIndex(model.index(0, 0));
+    // Showing lists a piece or two, far from all.
+    const int shown = model.rowCount();
+    EXPECT_LE(shown, 2 * gui::TextTreeModel::kPieceRows);
+    // End goes to the last row listed, and more come.
+    QTest::keyClick(&view, Qt::Key_End);
+    EXPECT_GT(model.rowCount(), shown);
+    for (int press = 0; press < 8 && model.canFetchMore({}); ++press)
+        QTest::keyClick(&view, Qt::Key_End);
+    EXPECT_FALSE(model.canFetchMore({}));
+    QTest::keyClick(&view, Qt::Key_End);
+    ASSERT_EQ(model.rowCount(), kNodes + 1);
+    EXPECT_EQ(model.index(kNodes, 0).data().toString(), "last");
+    EXPECT_EQ(view.currentIndex().row(), kNodes) << "the view reached the end";
+
+    // Added to a list not listed to its end: after every node read.
+    gui::TextTreeModel fresh;
+    fresh.show(flatTree(text));
+    const QModelIndex added = fresh.append({}, "new");
+    EXPECT_EQ(added.row(), kNodes + 1);
+    EXPECT_EQ(platform::FormatTreeText(fresh.tree()), text + "new\r\n");
+}
+
+// A node's text is shown up to a bound, cut between characters; the tree
+// given back keeps it whole.
+TEST(TextTreeModelTest, AVeryLongLineShowsItsBeginningAndIsKeptWhole) {
+    const std::size_t cut = gui::TextTreeModel::kShownTextBytes;
+    // A three-byte character across the bound.
+    const std::string line = std::string(cut - 1, 'x') + "\xE8\xBD\xAF" + std::string(cut, 'y');
+    gui::TextTreeModel model;
+    model.show(flatTree(line + "\r\n"));
+    const QString shown = model.index(0, 0).data().toString();
+    EXPECT_EQ(shown, QString(static_cast<int>(cut) - 1, QLatin1Char('x')));
+    EXPECT_EQ(platform::FormatTreeText(model.tree()), line + "\r\n");
 }
 
 }  // namespace

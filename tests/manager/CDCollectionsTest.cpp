@@ -9,6 +9,8 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QtTest/QTest>
+#include <functional>
+#include <memory>
 
 #include "ClickHelpers.h"
 #include "ManagerFixture.h"
@@ -16,6 +18,7 @@
 #include "platform/TreeText.h"
 #include "platform/Volume.h"
 #include "support/NestedFolders.h"
+#include "support/PlantedFifo.h"
 #include "support/RecordingWebView.h"
 
 namespace manager_tests {
@@ -427,6 +430,61 @@ TEST_F(CDCollectionsTest, AnUnreadableCatalogueIsShownAsFarAsReadAndNeverSavedOv
         EXPECT_EQ(index(), c.content);
         // The rest of the manager goes on.
         EXPECT_EQ(treeCaptions(w.TreeSoftType).size(), 5);
+    }
+}
+
+// Someone else's pipe, folder or oversized file in the catalogue's place:
+// the start shows one error naming the file and goes on, without waiting
+// for a pipe's writer, and the file is never saved over.
+TEST_F(CDCollectionsTest, ACatalogueThatIsNoFileOrTooLargeIsAnErrorAndTheManagerGoesOn) {
+    const std::string index = dir.folder() + "CDCollects/index.dat";
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<testing_support::PlantedFifo>()> plant;
+        const char* message;
+    } cases[] = {
+        {"a pipe", [&] { return std::make_unique<testing_support::PlantedFifo>(index); },
+         "not a file"},
+        {"a folder",
+         [&] {
+             fs::create_directory(index);
+             return nullptr;
+         },
+         "Is a directory"},
+        {"a file above 32 MB",
+         [&] {
+             dir.write("CDCollects/index.dat", kShippedIndex);
+             fs::resize_file(index, (32u << 20) + 1);
+             return nullptr;
+         },
+         "32 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.reset();
+        prompter.clear();
+        fs::remove_all(index);
+        const auto fifo = c.plant();
+        TFrmMain& w = startOnCDTab();
+        if (fifo) {
+            EXPECT_FALSE(fifo->readerWaited()) << "the start waited for the pipe's writer";
+        }
+        // The creation and the first showing each read the catalogue.
+        ASSERT_GE(prompter.count(Ask::Error), 1);
+        for (const QString& shown : prompter.textsOf(Ask::Error)) {
+            EXPECT_TRUE(shown.contains(QString::fromStdString(index))) << shown.toStdString();
+            EXPECT_TRUE(shown.contains(c.message)) << shown.toStdString();
+        }
+        EXPECT_EQ(topLevelCount(w.TreeView_CDList), 0);
+        // Adding a node does not save over what is there.
+        prompter.clear();
+        prompter.expect(Ask::Input, "New");
+        action("Menu_AddNewCD_Catalog")->trigger();
+        ASSERT_EQ(prompter.count(Ask::Error), 1);
+        EXPECT_TRUE(prompter.textsOf(Ask::Error)[0].contains("not saved over"));
+        // The rest of the manager goes on.
+        EXPECT_EQ(treeCaptions(w.TreeSoftType).size(), 5);
+        window.reset();
     }
 }
 
