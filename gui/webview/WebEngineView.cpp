@@ -52,6 +52,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -455,57 +456,54 @@ private:
 
 // A page of the view: it goes only to the addresses of the showing. A web or
 // mail link the person clicks goes to the desktop's program instead, also
-// one that would open a window of its own; the view stays where it is.
+// one meant for a window of its own; the view stays where it is, and no
+// window opens.
 class PreviewPage : public QWebEnginePage {
 public:
-    enum class Role { View, NewWindow };
-
     PreviewPage(QWebEngineProfile* profile, SchemeHandler& handler, const PersonInput& input,
-                gui::Shell& links, Role role, QObject* parent)
-        : QWebEnginePage(profile, parent),
-          handler_(handler),
-          input_(input),
-          links_(links),
-          role_(role) {}
+                gui::Shell& links, QObject* parent)
+        : QWebEnginePage(profile, parent), handler_(handler), input_(input), links_(links) {
+        connect(this, &QWebEnginePage::newWindowRequested, this,
+                [this](QWebEngineNewWindowRequest& request) {
+                    if (request.isUserInitiated()) handOn(request.requestedUrl());
+                });
+    }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-        if (role_ == Role::View && handler_.isInside(url, isMainFrame)) {
+        if (handler_.isInside(url, isMainFrame)) {
             if (isMainFrame) handler_.renewParts();
             return true;
         }
-        if (type == NavigationTypeLinkClicked && input_.recent() && isLinkOut(url)) {
-            try {
-                links_.openAddress(url.toString(QUrl::FullyEncoded));
-            } catch (...) {
-                qWarning("web view: the link could not be handed on");
-            }
-        } else if (role_ == Role::View && !isMainFrame && handler_.isRefusedForFrames(url)) {
+        if (type == NavigationTypeLinkClicked) {
+            handOn(url);
+        } else if (!isMainFrame && handler_.isRefusedForFrames(url)) {
             // The request guard refuses it, and the frame shows that it
             // failed, as it would for a missing file.
             return true;
         }
-        // A window of its own never shows: it goes after its first request.
-        if (role_ == Role::NewWindow) deleteLater();
         return false;
     }
 
-    QWebEnginePage* createWindow(WebWindowType) override {
-        if (role_ == Role::NewWindow) return nullptr;
-        return new PreviewPage(profile(), handler_, input_, links_, Role::NewWindow, this);
-    }
-
 private:
-    static bool isLinkOut(const QUrl& url) {
+    // Hands a web or mail address that the person has just followed to the
+    // desktop's program for it.
+    void handOn(const QUrl& url) {
         const QString scheme = url.scheme();
-        return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-               scheme == QLatin1String("ftp") || scheme == QLatin1String("mailto");
+        if (!input_.recent() ||
+            (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
+             scheme != QLatin1String("ftp") && scheme != QLatin1String("mailto")))
+            return;
+        try {
+            links_.openAddress(url.toString(QUrl::FullyEncoded));
+        } catch (...) {
+            qWarning("web view: the link could not be handed on");
+        }
     }
 
     SchemeHandler& handler_;
     const PersonInput& input_;
     gui::Shell& links_;
-    Role role_;
 };
 
 class EngineView : public gui::WebView {
@@ -562,8 +560,7 @@ private:
     void freshPage(Showing showing) {
         if (!view_) return;
         QWebEnginePage* old = view_->page();
-        auto* page =
-            new PreviewPage(profile_, *handler_, *input_, links_, PreviewPage::Role::View, view_);
+        auto* page = new PreviewPage(profile_, *handler_, *input_, links_, view_);
         QWebEngineSettings* s = page->settings();
         // The documents of a page are kept from each other's content, and
         // its requests name no origin; the player page names its own, for

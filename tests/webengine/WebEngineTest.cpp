@@ -653,14 +653,14 @@ const look = setInterval(() => {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return engine->property("title").toString().startsWith("old "); }, 30000))
         << engine->property("title").toString().toStdString();
-    EXPECT_EQ(engine->property("title").toString(), "old refused, own loaded");
+    EXPECT_EQ(engine->property("title").toString().toStdString(), "old refused, own loaded");
 }
 
 // A page tries to leave its folder for a server of the machine standing for
 // the web, by script, by a form, by a click it makes itself and by a refresh,
 // and to open a local file: the view stays on the page and nothing reaches
 // the server. A web or mail link the person clicks goes to the desktop's
-// program, and the view stays too.
+// program, also one meant for a window of its own, and the view stays too.
 TEST_F(WebEngineTest, APageKeepsToItsFolderAndHandsClickedLinksToTheDesktop) {
     QWidget* engine = testing_support::engineView(view->widget());
     ASSERT_NE(engine, nullptr);
@@ -681,6 +681,7 @@ TEST_F(WebEngineTest, APageKeepsToItsFolderAndHandsClickedLinksToTheDesktop) {
 <style>body{margin:0} a{display:block;height:100px}</style></head><body>
 <a id="web" href=")" + origin + R"(/clicked?from=page" style='background:rgb(30,160,170)'>web</a>
 <a id="mail" href="mailto:someone@example.com" style='background:rgb(200,40,160)'>mail</a>
+<a id="away" href=")" + origin + R"(/window" target="_blank" style='background:rgb(30,60,170)'>away</a>
 <form id="form" action=")" + origin + R"(/form" method="get"><input name="q" value="x"></form>
 <script>
 const steps = [
@@ -702,6 +703,7 @@ function next() {
 }
 window.addEventListener('load', () => setTimeout(next, 100));
 </script></body></html>)");
+    host->resize(320, 480);
     view->showPage(QString::fromStdString(page));
     const QUrl shown =
         QTest::qWaitFor(
@@ -717,7 +719,8 @@ window.addEventListener('load', () => setTimeout(next, 100));
     QTest::qWait(500);
     EXPECT_EQ(reached, 0) << "the page reached the server";
     EXPECT_TRUE(shell.openedAddresses.isEmpty()) << shell.openedAddresses.join(' ').toStdString();
-    EXPECT_EQ(engine->property("url").toUrl(), shown);
+    EXPECT_EQ(engine->property("url").toUrl().toString().toStdString(),
+              shown.toString().toStdString());
 
     // The person clicks the web link, then the mail link.
     QWidget* input = engine->focusProxy() ? engine->focusProxy() : engine;
@@ -725,12 +728,15 @@ window.addEventListener('load', () => setTimeout(next, 100));
     EXPECT_TRUE(QTest::qWaitFor([&] { return shell.openedAddresses.size() == 1; }, 10000));
     QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(60, 150));
     EXPECT_TRUE(QTest::qWaitFor([&] { return shell.openedAddresses.size() == 2; }, 10000));
+    // One that would open a window of its own goes there too.
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(60, 250));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell.openedAddresses.size() == 3; }, 10000));
     QTest::qWait(500);
-    EXPECT_EQ(shell.openedAddresses,
-              QStringList({QString::fromStdString(origin + "/clicked?from=page"),
-                           "mailto:someone@example.com"}));
+    EXPECT_EQ(shell.openedAddresses.join(' ').toStdString(),
+              origin + "/clicked?from=page mailto:someone@example.com " + origin + "/window");
     EXPECT_EQ(reached, 0) << "the page reached the server";
-    EXPECT_EQ(engine->property("url").toUrl(), shown);
+    EXPECT_EQ(engine->property("url").toUrl().toString().toStdString(),
+              shown.toString().toStdString());
 }
 
 // A page that sets up WebRTC with STUN and TURN servers (from the page and
