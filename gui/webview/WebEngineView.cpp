@@ -37,7 +37,11 @@
 // showing. A web or mail link that the person clicks is handed to the
 // desktop's program for it; every other way out (a script, a form, a
 // redirect) is not taken. WebRTC and WebTransport, whose packets pass no
-// request guard, are off for the whole engine.
+// request guard, are off: the engine's switches keep WebRTC from UDP and
+// drop WebTransport, and a script run first in every document takes away
+// the peer connection. A frame that a page makes empty (about:blank) gets
+// no script of ours, so a peer connection made there may still reach a TURN
+// server over TCP.
 
 #include <unistd.h>
 
@@ -85,9 +89,10 @@ void prepareEngine() {
     if (geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
     // WebRTC and WebTransport send their packets past the request guard:
-    // WebRTC gets no UDP (no STUN, no TURN, no peer) and no connection but
-    // through a proxy, of which there is none, and WebTransport is gone
-    // from pages and workers.
+    // WebRTC sends nothing over UDP (no STUN, no TURN, no peer), and
+    // WebTransport is gone from pages and workers. The peer connection,
+    // which could still reach a TURN server or a peer over TCP, is taken
+    // from the documents of the views (kNoPeerConnections).
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     flags +=
         " --force-webrtc-ip-handling-policy=disable_non_proxied_udp"
@@ -326,12 +331,12 @@ private:
 
 // Refuses every request for a local file, whoever makes it; the requests of
 // a page's scripts for the files of its showing; the player page anywhere
-// but as the view's own page; and the web to our pages. Only the page itself
+// but as the view's own page; and the web, to our pages and as a page. Only the page itself
 // lives on the page's host: every frame (or object) that the page or its
 // frames show gets a host of its own, so that no script reads the document
 // of another even where the engine would let local documents of one host do
 // so. The page's pictures, style sheets and media go to the part server,
-// which serves nothing else.
+// which serves nothing else, with the showing's key.
 class RequestGuard : public QWebEngineUrlRequestInterceptor {
 public:
     RequestGuard(SchemeHandler& handler, QObject* parent)
@@ -371,9 +376,9 @@ public:
             // which no script sees.
             if (!info.changed())
                 info.setHttpHeader(webview::PartServer::kKeyHeader, handler_.partKey());
-        } else if (isWebScheme(scheme) &&
-                   info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame &&
-                   info.firstPartyUrl().scheme() == QLatin1String(kScheme)) {
+        } else if (isWebScheme(scheme)) {
+            // Our views show nothing from the web, not even as a page of
+            // their own.
             info.block(true);
         }
     }
