@@ -331,12 +331,12 @@ private:
 
 // Refuses every request for a local file, whoever makes it; the requests of
 // a page's scripts for the files of its showing; the player page anywhere
-// but as the view's own page; and the web, to our pages and as a page. Only the page itself
-// lives on the page's host: every frame (or object) that the page or its
-// frames show gets a host of its own, so that no script reads the document
-// of another even where the engine would let local documents of one host do
-// so. The page's pictures, style sheets and media go to the part server,
-// which serves nothing else, with the showing's key.
+// but as the view's own page; and the web, to our pages and as a page. Only
+// the page itself lives on the page's host: every frame (or object) that the
+// page or its frames show gets a host of its own, so that no script reads
+// the document of another even where the engine would let local documents
+// of one host do so. The page's pictures, style sheets and media go to the
+// part server, which serves nothing else, with the showing's key.
 class RequestGuard : public QWebEngineUrlRequestInterceptor {
 public:
     RequestGuard(SchemeHandler& handler, QObject* parent)

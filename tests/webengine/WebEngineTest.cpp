@@ -612,7 +612,8 @@ const results = {};
 function probe(name, src) { const i = new Image();
   i.onload = () => report(name, 'loaded'); i.onerror = () => report(name, 'refused'); i.src = src; }
 function report(name, value) { results[name] = value;
-  if (Object.keys(results).length === 2) document.title = 'old ' + results.old + ', own ' + results.own; }
+  if (Object.keys(results).length === 2)
+    document.title = 'old ' + results.old + ', own ' + results.own; }
 probe('old', decodeURIComponent(location.hash.substring(1)));
 probe('own', getComputedStyle(document.body).backgroundImage.replace(/^url\("?|"?\)$/g, ''));
 </script></body></html>)");
@@ -681,7 +682,8 @@ TEST_F(WebEngineTest, APageKeepsToItsFolderAndHandsClickedLinksToTheDesktop) {
 <style>body{margin:0} a{display:block;height:100px}</style></head><body>
 <a id="web" href=")" + origin + R"(/clicked?from=page" style='background:rgb(30,160,170)'>web</a>
 <a id="mail" href="mailto:someone@example.com" style='background:rgb(200,40,160)'>mail</a>
-<a id="away" href=")" + origin + R"(/window" target="_blank" style='background:rgb(30,60,170)'>away</a>
+<a id="away" href=")" + origin + R"(/window" target="_blank"
+ style='background:rgb(30,60,170)'>away</a>
 <form id="form" action=")" + origin + R"(/form" method="get"><input name="q" value="x"></form>
 <script>
 const steps = [
