@@ -49,9 +49,9 @@ struct ScannedEntry {
 };
 
 // A folder's entries, read whole before anything below it is opened, so
-// that only one folder is open at a time however deep the disc goes.
-std::vector<ScannedEntry> readScannedFolder(const std::string& folder, bool isRoot) {
-    std::vector<ScannedEntry> entries;
+// that only one folder is open at a time however deep the disc goes. False,
+// with nothing read, for a folder whose path is longer than the system takes.
+bool readScannedFolder(const std::string& folder, bool isRoot, std::vector<ScannedEntry>& entries) {
     int error = 0;
     try {
         error = platform::ForEachFolderEntry(folder, [&](std::string_view name, bool isFolder) {
@@ -61,11 +61,12 @@ std::vector<ScannedEntry> readScannedFolder(const std::string& folder, bool isRo
         throw CDScanError(std::string("The scan stopped: ") + e.what() +
                           " Was the disc taken out?");
     }
+    if (error == ENAMETOOLONG && !isRoot) return false;
     if (error != 0 && !isRoot && !isRefusal(error)) {
         throw CDScanError("The scan stopped: the folder \"" + folder + "\" cannot be read: " +
                           std::strerror(error) + ". Was the disc taken out?");
     }
-    return entries;
+    return true;
 }
 
 // ---- letter case -----------------------------------------------------------
@@ -290,7 +291,8 @@ platform::TextTree ScanCDFolder(const std::string& folder, const ScanProgress& p
         platform::TextTree* nodes;
     };
     std::vector<Level> path;
-    path.push_back({root, readScannedFolder(root, true), 0, &tree});
+    path.push_back({root, {}, 0, &tree});
+    readScannedFolder(root, true, path.back().entries);
     while (!path.empty()) {
         Level& level = path.back();
         if (level.next == level.entries.size()) {
@@ -304,13 +306,21 @@ platform::TextTree ScanCDFolder(const std::string& folder, const ScanProgress& p
             ++skipped;
             continue;
         }
-        level.nodes->push_back(platform::TextTreeNode{entry.name, {}});
-        if (entry.isFolder) {
-            std::string below = level.folder + "/" + entry.name;
-            platform::TextTree* children = &level.nodes->back().children;
-            std::vector<ScannedEntry> entries = readScannedFolder(below, false);
-            path.push_back({std::move(below), std::move(entries), 0, children});
+        if (!entry.isFolder) {
+            level.nodes->push_back(platform::TextTreeNode{entry.name, {}});
+            continue;
         }
+        std::string below = level.folder + "/" + entry.name;
+        std::vector<ScannedEntry> entries;
+        // A folder too deep for its path to be opened is left out the same
+        // way, with all below it; the rest of the disc is still listed.
+        if (!readScannedFolder(below, false, entries)) {
+            ++skipped;
+            continue;
+        }
+        level.nodes->push_back(platform::TextTreeNode{entry.name, {}});
+        platform::TextTree* children = &level.nodes->back().children;
+        path.push_back({std::move(below), std::move(entries), 0, children});
     }
     if (leftOut) *leftOut = skipped;
     return tree;

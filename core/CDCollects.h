@@ -63,8 +63,9 @@ bool IsListableName(std::string_view name);
 // reaches it, and a folder is scanned before the entry after it. Entries come
 // in directory order. Names only; a symbolic link to a folder is recorded as
 // a file and not followed; a folder that refuses reading adds nothing. An
-// entry whose name is not listable is left out with everything below it,
-// and counted in leftOut. A root that cannot be opened (a drive without a
+// entry whose name is not listable, and a folder whose path is longer than
+// the system can open, is left out with everything below it, and counted in
+// leftOut. A root that cannot be opened (a drive without a
 // disc) gives an empty listing. A folder that vanishes or fails while it is
 // read throws CDScanError.
 platform::TextTree ScanCDFolder(const std::string& folder, const ScanProgress& progress = {},

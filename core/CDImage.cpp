@@ -1,13 +1,18 @@
 #include "core/CDImage.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/Backup.h"
 #include "platform/ReplaceFile.h"
 #include "platform/Text.h"
+#include "platform/UniqueFd.h"
 
 namespace core {
 
@@ -16,6 +21,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kRootDirMarker = "$RootDir$";
+
+std::function<void(const std::string&)>& copyPlacedHook() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
 
 bool sameFile(const fs::path& a, const fs::path& b) {
     std::error_code ec;
@@ -30,26 +40,38 @@ void requireFile(const std::string& path) {
     }
 }
 
-// A copy that never replaces an existing file; the copy keeps the source's
-// permissions, so the CD browser stays runnable.
+// A copy that never replaces an existing file. It is written under a
+// temporary name and given the source's permissions (so the CD browser stays
+// runnable) on the open file, and only then gets its name: nothing is done
+// by name afterwards, so a name swapped for a link at once changes nothing
+// through the link.
 void copyNew(const std::string& from, const std::string& to) {
-    std::error_code ec;
-    fs::copy_file(from, to, fs::copy_options::none, ec);
-    if (ec) {
-        throw platform::FileError("\"" + from + "\" cannot be copied to \"" + to +
-                                  "\": " + ec.message() + ".");
-    }
-    fs::permissions(to, fs::status(from).permissions(), fs::perm_options::replace, ec);
+    const auto fail = [&](const std::string& reason) {
+        throw platform::FileError("\"" + from + "\" cannot be copied to \"" + to + "\": " + reason +
+                                  ".");
+    };
+    const platform::UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (!in.valid() || ::fstat(in.get(), &info) != 0) fail(std::strerror(errno));
+    platform::ReplaceFile out(to, 0600);
+    out.CopyFrom(in.get(), from);
+    if (::fchmod(out.Descriptor(), info.st_mode & 07777) != 0) fail(std::strerror(errno));
+    if (!out.CommitIfAbsent()) fail(std::strerror(EEXIST));
+    if (copyPlacedHook()) copyPlacedHook()(to);
 }
 
 }  // namespace
 
+void SetCDImageCopyPlacedHook(std::function<void(const std::string&)> hook) {
+    copyPlacedHook() = std::move(hook);
+}
+
 std::string SoftIniText(const std::string& root, const std::string& cdName,
                         const std::string& cdMaker, const std::string& homePage) {
     // A line break in a value would add a line (a second key) to the file.
-    return "[Power]\r\nRootDir=" + root + "\r\nCDName =" + platform::stripLineBreaks(cdName) +
-           "\r\nCDMaker=" + platform::stripLineBreaks(cdMaker) +
-           "\r\nHomepage=" + platform::stripLineBreaks(homePage) + "\r\n";
+    return "[Power]\r\nRootDir=" + root + "\r\nCDName =" + platform::lineBreaksToBlanks(cdName) +
+           "\r\nCDMaker=" + platform::lineBreaksToBlanks(cdMaker) +
+           "\r\nHomepage=" + platform::lineBreaksToBlanks(homePage) + "\r\n";
 }
 
 std::string ReplaceRootDir(std::string_view text, const std::string& root) {

@@ -3,6 +3,7 @@
 // The CD image folder: the CD browser, a copy of the open catalogue, the
 // autorun file and "soft.ini", the disc's description, in the export root.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -46,5 +47,10 @@ void CheckCDImage(const CDImageSource& source, const std::string& root);
 // success follows a failure.
 void BuildCDImage(const CDImageSource& source, const std::string& root, const std::string& cdName,
                   const std::string& cdMaker, const std::string& homePage);
+
+// Testing seam: called with the path of each file BuildCDImage copies from
+// the program folder as soon as the copy has its name, before the build goes
+// on. An empty function removes it.
+void SetCDImageCopyPlacedHook(std::function<void(const std::string&)> hook);
 
 }  // namespace core

@@ -11,6 +11,7 @@
 
 #include "platform/DirSearch.h"
 #include "platform/Error.h"
+#include "platform/ReplaceFile.h"
 #include "platform/Text.h"
 #include "platform/UniqueFd.h"
 #include "platform/Volume.h"
@@ -23,10 +24,6 @@ std::string reason(int error) { return std::strerror(error); }
 
 [[noreturn]] void cannotOpen(const std::string& fileName, int error) {
     throw platform::FileError("Cannot open file \"" + fileName + "\". " + reason(error) + ".");
-}
-
-[[noreturn]] void cannotCreate(const std::string& fileName, int error) {
-    throw platform::FileError("Cannot create file \"" + fileName + "\". " + reason(error) + ".");
 }
 
 bool isExistingFile(const std::string& fileName) {
@@ -65,40 +62,24 @@ void CopyFileByStream(const std::string& source, const std::string& destination)
     if (::fstat(in.get(), &sourceInfo) != 0) cannotOpen(source, errno);
     if (S_ISDIR(sourceInfo.st_mode)) cannotOpen(source, EISDIR);
 
-    // Creating the destination empties it first: when it is the source
-    // itself, the content would be lost before it is read.
+    // Copying a file onto its own name is refused rather than done.
     struct stat destinationInfo {};
-    if (::stat(destination.c_str(), &destinationInfo) == 0 &&
+    if (::lstat(destination.c_str(), &destinationInfo) == 0 &&
         destinationInfo.st_dev == sourceInfo.st_dev &&
         destinationInfo.st_ino == sourceInfo.st_ino) {
         throw platform::FileError("Cannot create file \"" + destination +
                                   "\". It is the file being copied.");
     }
 
-    platform::UniqueFd out(
-        ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!out.valid()) cannotCreate(destination, errno);
-
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw platform::FileError("Cannot read file \"" + source + "\". " + reason(errno) +
-                                      ".");
-        }
-        if (n == 0) break;
-        std::size_t done = 0;
-        while (done < static_cast<std::size_t>(n)) {
-            const ssize_t w = ::write(out.get(), buffer + done, static_cast<std::size_t>(n) - done);
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                throw platform::FileError("Cannot write file \"" + destination + "\". " +
-                                          reason(errno) + ".");
-            }
-            done += static_cast<std::size_t>(w);
-        }
-    }
+    // The copy grows under a temporary name beside the destination and is
+    // renamed onto it when complete: whatever had the name, a symbolic link
+    // included, is replaced and never written through, and a failed copy
+    // leaves it as it was. A new file gets the source's permission bits less
+    // the umask; a file it replaces passes on its own.
+    platform::ReplaceFile out(destination, sourceInfo.st_mode & 0777);
+    out.CopyFrom(in.get(), source);
+    out.Sync();
+    out.Commit();
 }
 
 std::int32_t GetFileSizeKB(const std::string& fileName) {

@@ -24,8 +24,10 @@ std::string ReplaceQuoteChars(std::string_view s);
 void AddTrailingBackslash(std::string& path);
 
 // Copies the whole source into the destination, replacing any file of that
-// name. Throws platform::FileError when the source cannot be opened or the
-// destination cannot be created or written.
+// name (a symbolic link of that name is replaced, not written through).
+// Throws platform::FileError when the source cannot be opened or read or the
+// destination cannot be created or written; the destination is then left as
+// it was.
 void CopyFileByStream(const std::string& source, const std::string& destination);
 
 // The size in K (bytes / 1000, truncated), taken from the file system

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -189,9 +190,10 @@ void appendRow(std::string& out, std::string_view labelCellOpen, const std::stri
     appendLine(out, " </TR>");
 }
 
+// A link cell; href is already fit to stand between double quotes.
 std::string link(std::string_view href, std::string_view text) {
     std::string out = "  <TD><A HREF=\"";
-    out += EncodeHrefQuotes(href);
+    out += href;
     out += "\">";
     out += text;
     out += "</A></TD>";
@@ -596,6 +598,32 @@ std::string EncodeHrefQuotes(std::string_view address) {
     return out;
 }
 
+std::string FileLinkAddress(std::string_view path) {
+    std::string out;
+    out.reserve(path.size() + 2);
+    if (path.starts_with("//")) {
+        const std::size_t slashes = std::min(path.find_first_not_of('/'), path.size());
+        path.remove_prefix(slashes - 1);
+    }
+    if (!path.empty() && path.front() != '/' &&
+        path.substr(0, path.find('/')).find(':') != std::string_view::npos)
+        out += "./";
+    static constexpr std::string_view kKept = "/-._~!$'()*+,;=:@";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+            (byte >= '0' && byte <= '9') || kKept.find(c) != std::string_view::npos) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
 std::string ChooseHtmlTemplate(const TQorIniAccess& settings, const std::string& appDir) {
     const std::string chosen = settings.GetHtmlTemplate();
     std::error_code ec;
@@ -697,12 +725,14 @@ std::string SoftPageTable(const SoftPageRow& row, std::string_view exportSet,
     appendLine(out, " </TR>");
 
     if (shown(ExportRow::HomePage))
-        appendRow(out, "  <TD>", labels.HomePage, link(row.SoftHomePage, row.SoftHomePage));
+        appendRow(out, "  <TD>", labels.HomePage,
+                  link(EncodeHrefQuotes(row.SoftHomePage), row.SoftHomePage));
     if (shown(ExportRow::Download))
-        appendRow(out, "  <TD>", labels.Download, link(row.SoftDownLoad, labels.ClickDown));
+        appendRow(out, "  <TD>", labels.Download,
+                  link(EncodeHrefQuotes(row.SoftDownLoad), labels.ClickDown));
     if (shown(ExportRow::Address)) {
         const std::string address = removeDirTags(GetRelativePath(row.SoftAddress, folder));
-        appendRow(out, "  <TD>", labels.Address, link(address, labels.Open));
+        appendRow(out, "  <TD>", labels.Address, link(FileLinkAddress(address), labels.Open));
     }
     appendLine(out, "</TABLE>");
     return out;

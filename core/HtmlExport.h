@@ -61,6 +61,15 @@ bool HasTemplateTag(std::string_view text);
 // double-quoted HREF attribute early; every other byte stays.
 std::string EncodeHrefQuotes(std::string_view address);
 
+// A file's path as the address of a link to it: every byte but the letters,
+// digits, "/" and "-._~!$'()*+,;=:@" percent-encoded ("&" too, which would
+// start a character reference in the page), so "#", "?", "%", blanks, line
+// breaks and quotes stay part of the name. A relative path whose first
+// segment holds ":" starts with "./", so it cannot read as a scheme, and the
+// leading slashes of an absolute path become one, so it cannot read as a
+// host name.
+std::string FileLinkAddress(std::string_view path);
+
 // The template file of an export: "HtmlTemplate" when a file of that name
 // exists, otherwise the fallback template in the program folder.
 std::string ChooseHtmlTemplate(const TQorIniAccess& settings, const std::string& appDir);

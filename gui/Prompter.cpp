@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "platform/Text.h"
+
 namespace gui {
 
 namespace {
@@ -111,7 +113,8 @@ std::optional<QString> DialogPrompter::inputText(QWidget* parent, const QString&
         field->setMinimumWidth(widthForTitle(dialog, title) - margins.left() - margins.right());
     }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.textValue();
+    // A line pasted with its breaks is taken as the field shows it.
+    return QString::fromStdString(platform::lineBreaksToBlanks(dialog.textValue().toStdString()));
 }
 
 QString DialogPrompter::chooseFolder(QWidget* parent, const QString& title,

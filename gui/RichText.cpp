@@ -100,7 +100,7 @@ QString richTextToHtml(const QString& fileName, int timeoutMs) {
     return richTextOf(fileName, head, timeoutMs);
 }
 
-void loadTextFile(QTextEdit* edit, const QString& fileName) {
+void loadTextFile(QTextEdit* edit, const QString& fileName, const QString& cutNote) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw platform::FileError("The file \"" + fileName.toStdString() +
@@ -109,7 +109,7 @@ void loadTextFile(QTextEdit* edit, const QString& fileName) {
     file.close();
     // The note goes into the text before it is set: an edit of a large
     // document afterwards would lay it out whole.
-    const QString note = QString::fromUtf8(kTextPreviewCutNote);
+    const QString& note = cutNote;
     if (core::LooksLikeRichText(
             std::string_view(head.data.constData(), static_cast<std::size_t>(head.data.size())))) {
         QString html = richTextOf(fileName, head, kRichTextTimeoutMs);

@@ -32,9 +32,10 @@ QString richTextToHtml(const QString& fileName, int timeoutMs = kRichTextTimeout
 
 // Loads the first kTextPreviewBytes of a text file into the edit: formatted
 // when they hold rich text and unrtf converts them, otherwise plain (invalid
-// UTF-8 shows replacement characters); a longer file gets the note
-// kTextPreviewCutNote as its last line. Throws platform::FileError when the
-// file cannot be read.
-void loadTextFile(QTextEdit* edit, const QString& fileName);
+// UTF-8 shows replacement characters); a longer file gets the note cutNote
+// (in the chosen language) as its last line. Throws platform::FileError when
+// the file cannot be read.
+void loadTextFile(QTextEdit* edit, const QString& fileName,
+                  const QString& cutNote = QString::fromUtf8(kTextPreviewCutNote));
 
 }  // namespace gui

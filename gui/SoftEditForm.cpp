@@ -268,7 +268,7 @@ core::SoftFields SoftEditForm::Fields() const {
     // A line pasted with its line break stays one line; the introduction
     // alone keeps its breaks.
     auto line = [](const QLineEdit* edit) {
-        return platform::stripLineBreaks(stdText(edit->text()));
+        return platform::lineBreaksToBlanks(stdText(edit->text()));
     };
     fields.SoftName = line(EditSoftName);
     fields.SoftIntro = stdText(MemoSoftIntro->toPlainText());

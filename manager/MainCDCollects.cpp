@@ -39,14 +39,6 @@ void readTreeFile(const std::string& path, platform::FlatTextTree& tree) {
     }
 }
 
-// The text of the status bar when a scan had to leave names out.
-std::string leftOutText(std::size_t count) {
-    return "The listing leaves out " + std::to_string(count) +
-           (count == 1 ? " entry" : " entries") +
-           " (with everything below them) whose names it cannot hold: a name that begins with "
-           "a blank or a TAB, holds a line break or is not UTF-8 text.";
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -207,16 +199,21 @@ void TFrmMain::AddNewCDDriveClick(QAction* item) {
     const std::string name = answer->toStdString();
     const std::string listing = core::CDListingPath(FAppDir, name);
 
-    platform::ReplaceFileContent(listing, ScanCDFolder(root));
+    std::size_t leftOut = 0;
+    platform::ReplaceFileContent(listing, ScanCDFolder(root, leftOut));
 
     // Below the selected node, or at the top level when none is.
     gui::TextTreeModel::of(TreeView_CDList).append(TreeView_CDList->currentIndex(), *answer);
     SaveCDCatalog();
+    // The status bar keeps the count; the box says why, once all is saved.
+    if (leftOut > 0)
+        prompter().confirmOk(this, gui::MessageKind::Warning,
+                             gui::qText(CountedMessage("Msg_ScanLeftOutWhy", leftOut)));
 }
 
-std::string TFrmMain::ScanCDFolder(const std::string& folder) {
+std::string TFrmMain::ScanCDFolder(const std::string& folder, std::size_t& leftOut) {
     platform::FlatTextTree shown;
-    std::size_t leftOut = 0;
+    leftOut = 0;
     std::string listing;
     {
         StatusProgress progress(*this);
@@ -228,7 +225,7 @@ std::string TFrmMain::ScanCDFolder(const std::string& folder) {
         listing = platform::FormatTreeText(tree);
         platform::ParseFlatTreeTextInto(listing, shown);
     }
-    if (leftOut > 0) setStatusPanelText(0, gui::qText(leftOutText(leftOut)));
+    if (leftOut > 0) setStatusPanelText(0, gui::qText(CountedMessage("Msg_ScanLeftOut", leftOut)));
     gui::TextTreeModel::of(TreeView_CD).show(std::move(shown));
     return listing;
 }

@@ -1093,6 +1093,13 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------
 // Language texts and switching
 
+std::string TFrmMain::CountedMessage(const std::string& key, std::size_t count) const {
+    std::string text = FResource->ReadText("Messages", key);
+    const std::size_t at = text.find("%1");
+    if (at != std::string::npos) text.replace(at, 2, std::to_string(count));
+    return text;
+}
+
 void TFrmMain::ApplyLanguage() {
     platform::ProfileReadBatch batch;
     setWindowTitle(titleFor(FDBPath));

@@ -408,6 +408,10 @@ public:
     // Runs ExportToHtml and shows Msg_ExportANo when it fails.
     void RunHtmlExport(int FatherID, const std::string& Folder);
 
+    // The message of the key in the current language, its "%1" replaced by
+    // the count.
+    std::string CountedMessage(const std::string& key, std::size_t count) const;
+
     // -- settings dialog (MainConfig.cpp) --
 
     // -- CD image setup (MainCDImage.cpp) --
@@ -419,7 +423,8 @@ public:
     void AddNewCDDriveClick(QAction* item);
     // Shows the names below the folder in TreeView_CD, showing each name in
     // the status bar as it is scanned; returns them as a listing's text.
-    std::string ScanCDFolder(const std::string& folder);
+    // leftOut is the number of entries the listing could not hold.
+    std::string ScanCDFolder(const std::string& folder, std::size_t& leftOut);
     // Writes TreeView_CDList to "CDCollects/index.dat".
     void SaveCDCatalog();
     // Reads "CDCollects/index.dat" into TreeView_CDList.

@@ -136,12 +136,8 @@ void TFrmMain::Menu_ImportFromaFileClick() {
     ReloadTypeTree();
     SelectTypeByID(static_cast<int>(typeId));
     if (leftOut > 0) {
-        prompter().confirmOk(
-            this, gui::MessageKind::Warning,
-            gui::qText(std::to_string(leftOut) +
-                       (leftOut == 1 ? " file or folder was" : " files or folders were") +
-                       " left out of the import: their names are not UTF-8 text, so the "
-                       "catalogue could not open, preview or find them."));
+        prompter().confirmOk(this, gui::MessageKind::Warning,
+                             gui::qText(CountedMessage("Msg_ImportLeftOut", leftOut)));
     }
 }
 

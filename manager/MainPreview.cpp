@@ -205,7 +205,8 @@ void TFrmMain::PreviewText() {
     const QString address = selectedAddress();
     if (!fileExists(address)) return;
     RichEdit1->clear();
-    gui::loadTextFile(RichEdit1, address);
+    gui::loadTextFile(RichEdit1, address,
+                      gui::qText(FResource->ReadText("Messages", "Msg_TextCut")));
     RichEdit1->raise();
 }
 

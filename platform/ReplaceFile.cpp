@@ -24,19 +24,19 @@ ReplaceFileError::ReplaceFileError(const std::filesystem::path& fileName, std::s
     : FileError("Cannot write the file \"" + fileName.string() + "\": " + reason + "."),
       reason_(std::move(reason)) {}
 
-ReplaceFile::ReplaceFile(const std::filesystem::path& fileName)
+ReplaceFile::ReplaceFile(const std::filesystem::path& fileName, mode_t mode)
     : folderFd_(AT_FDCWD), target_(fileName.string()), fileName_(fileName) {
     if (fileName.filename().empty()) throw ReplaceFileError(fileName, "no file name");
-    create(fileName.filename().string());
+    create(fileName.filename().string(), mode);
 }
 
 ReplaceFile::ReplaceFile(int folderFd, const std::string& leaf,
-                         const std::filesystem::path& fileName)
+                         const std::filesystem::path& fileName, mode_t mode)
     : folderFd_(folderFd), target_(leaf), fileName_(fileName) {
-    create(leaf);
+    create(leaf, mode);
 }
 
-void ReplaceFile::create(const std::string& leaf) {
+void ReplaceFile::create(const std::string& leaf, mode_t mode) {
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path target(target_);
     const std::string folder = folderFd_ == AT_FDCWD && target.has_parent_path()
@@ -50,7 +50,7 @@ void ReplaceFile::create(const std::string& leaf) {
         name += '-';
         name += std::to_string(counter++);
         tempName_ = folder + name;
-        fd_ = ::openat(folderFd_, tempName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd_ = ::openat(folderFd_, tempName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd_ >= 0) return;
         if (errno != EEXIST) break;
     }
@@ -75,6 +75,20 @@ void ReplaceFile::Write(std::string_view bytes) {
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
         size_ += static_cast<std::size_t>(n);
+    }
+}
+
+void ReplaceFile::CopyFrom(int sourceFd, const std::string& sourceName) {
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t n = ::read(sourceFd, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw FileError("Cannot read file \"" + sourceName + "\". " + std::strerror(errno) +
+                            ".");
+        }
+        if (n == 0) return;
+        Write(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
     }
 }
 

@@ -5,6 +5,8 @@
 // meets half a file, and whatever had the name before, a symbolic link
 // included, is replaced, never written through.
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,13 +28,15 @@ private:
 
 class ReplaceFile {
 public:
-    // Creates the temporary file (read-write for everyone the umask allows)
-    // in the folder of fileName.
-    explicit ReplaceFile(const std::filesystem::path& fileName);
+    // Creates the temporary file in the folder of fileName, with the
+    // permissions of mode less the umask (by default read-write for everyone
+    // the umask allows).
+    explicit ReplaceFile(const std::filesystem::path& fileName, mode_t mode = 0666);
     // The same in the folder open as folderFd (not owned, kept open until the
     // commit), leaf being the file's name in it; fileName names it in
     // messages.
-    ReplaceFile(int folderFd, const std::string& leaf, const std::filesystem::path& fileName);
+    ReplaceFile(int folderFd, const std::string& leaf, const std::filesystem::path& fileName,
+                mode_t mode = 0666);
     // Removes the temporary file unless it was put in place.
     ~ReplaceFile();
     ReplaceFile(const ReplaceFile&) = delete;
@@ -40,6 +44,10 @@ public:
 
     // Appends bytes. Every failure throws ReplaceFileError naming the file.
     void Write(std::string_view bytes);
+    // Appends everything the file open as sourceFd holds from its current
+    // position on, a piece at a time; a failing read throws FileError naming
+    // sourceName.
+    void CopyFrom(int sourceFd, const std::string& sourceName);
     // Appends the bytes written so far from offset on, length of them.
     void CopyWritten(std::size_t offset, std::size_t length);
     // How many bytes are written.
@@ -62,7 +70,7 @@ public:
     bool CommitIfAbsent();
 
 private:
-    void create(const std::string& leaf);
+    void create(const std::string& leaf, mode_t mode);
     void takeOverAttributes();
     void close();
     [[noreturn]] void fail(int error) const;

@@ -20,13 +20,20 @@ inline bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The text without its CR and LF characters, for a value that must stay on
-// one line (a line of a settings file, a single-line field).
-inline std::string stripLineBreaks(std::string_view text) {
+// The text of a value that must stay on one line (a line of a settings
+// file, a single-line field): each line break, CR LF counted as one, becomes
+// the one blank that a single-line field shows in its place.
+inline std::string lineBreaksToBlanks(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
-        if (c != '\r' && c != '\n') out += c;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            out += ' ';
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            out += c;
+        }
     }
     return out;
 }

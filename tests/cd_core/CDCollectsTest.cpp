@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/CDCollects.h"
 #include "core/ConstValue.h"
 #include "platform/Volume.h"
+#include "support/NestedFolders.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -130,6 +132,51 @@ TEST(CDScan, NamesAListingCannotHoldAreLeftOutAndCounted) {
     for (const char* name : {"ok", "a\tb", "trail "}) EXPECT_TRUE(core::IsListableName(name));
     for (const std::string& name : odd) EXPECT_FALSE(core::IsListableName(name)) << name;
     EXPECT_FALSE(core::IsListableName(""));
+}
+
+TEST(CDScan, AFolderTooDeepToOpenIsLeftOutAndTheRestIsListed) {
+    TempDir dir;
+    dir.write("disc/readme.txt", "x");
+    dir.write("disc/docs/manual.txt", "x");
+    dir.write("disc/ lead.txt", "x");
+    fs::create_directories(dir.path() / "disc" / "deep");
+    const testing_support::NestedFolders deep(dir.path() / "disc" / "deep", 20);
+    dir.write("disc/zz/last.txt", "x");
+
+    // The deepest folder kept is the last whose path the system takes whole.
+    const std::string root = dir.folder() + "disc";
+    const std::size_t kept = (PATH_MAX - 1 - (root + "/deep").size()) / (1 + NAME_MAX);
+    ASSERT_LT(kept, 20u);
+    std::size_t leftOut = 0;
+    std::size_t reported = 0;
+    const platform::TextTree tree = core::ScanCDFolder(
+        root, [&](std::string_view) { ++reported; }, &leftOut);
+
+    EXPECT_EQ(leftOut, 2u) << "the folder too deep and the odd name";
+    EXPECT_EQ(reported, 7 + kept + 1);
+    std::size_t depth = 0;
+    const platform::TextTree* level = nullptr;
+    platform::TextTree rest;
+    for (const auto& node : tree) {
+        if (node.text == "deep")
+            level = &node.children;
+        else
+            rest.push_back(node);
+    }
+    ASSERT_NE(level, nullptr);
+    while (!level->empty()) {
+        ASSERT_EQ(level->size(), 1u);
+        ASSERT_EQ(level->front().text, testing_support::kLongFolderName);
+        level = &level->front().children;
+        ++depth;
+    }
+    EXPECT_EQ(depth, kept);
+    EXPECT_EQ(shape(rest), "docs\n>manual.txt\nreadme.txt\nzz\n>last.txt\n");
+
+    // The listing is saved.
+    const auto file = dir.path() / "disc.cdr";
+    platform::SaveTreeText(file, tree);
+    EXPECT_EQ(platform::LoadTreeText(file), tree);
 }
 
 TEST(CDScan, AMissingRootGivesAnEmptyListing) {

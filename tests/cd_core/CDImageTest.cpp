@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/CDImage.h"
 #include "platform/Backup.h"
@@ -71,12 +72,12 @@ TEST(SoftIni, FiveLinesWithCrLfAndTheTypedValuesAsTheyStand) {
               "[Power]\r\nRootDir=/r/\r\nCDName =\r\nCDMaker=\r\nHomepage=\r\n");
 }
 
-TEST(SoftIni, LineBreaksInTheTypedValuesAddNoLine) {
+TEST(SoftIni, LineBreaksInTheTypedValuesAddNoLineAndBecomeOneBlankEach) {
     // A pasted line break would add a second "Homepage=" the CD browser
-    // reads.
-    EXPECT_EQ(core::SoftIniText("/r/", "My\r\nDisc", "Me\n", "http://x/\rHomepage=http://evil/"),
-              "[Power]\r\nRootDir=/r/\r\nCDName =MyDisc\r\nCDMaker=Me\r\n"
-              "Homepage=http://x/Homepage=http://evil/\r\n");
+    // reads; CR LF is one break.
+    EXPECT_EQ(core::SoftIniText("/r/", "My\r\nDisc", "Me\n\n", "http://x/\rHomepage=http://evil/"),
+              "[Power]\r\nRootDir=/r/\r\nCDName =My Disc\r\nCDMaker=Me  \r\n"
+              "Homepage=http://x/ Homepage=http://evil/\r\n");
 }
 
 TEST(SoftIni, RootDirMarkerIsReplacedInAnyLetterCase) {
@@ -225,6 +226,38 @@ TEST_F(CDImageTest, LinksInTheFolderAreReplacedNeverWrittenThrough) {
         }
         EXPECT_EQ(readFile(root + "soft.ini"), core::SoftIniText(root, "Disc", "Me", "http://h/"));
     }
+}
+
+TEST_F(CDImageTest, ACopySwappedForALinkOnceNamedChangesNothingThroughIt) {
+    // In a folder others may write, each fresh copy is swapped for a link to
+    // a private file the moment it has its name: the build goes on without
+    // touching the file the link points to.
+    const std::string victim = dir.write("private/key", "secret");
+    fs::permissions(victim, fs::perms(0600));
+    std::vector<std::string> placed;
+    core::SetCDImageCopyPlacedHook([&](const std::string& copy) {
+        placed.push_back(fs::path(copy).filename().string());
+        fs::remove(copy);
+        fs::create_symlink(victim, copy);
+    });
+    try {
+        core::BuildCDImage(source(), root, "Disc", "Me", "http://h/");
+    } catch (const platform::Error&) {
+        // What the build makes of the swapped names is its own affair.
+    }
+    core::SetCDImageCopyPlacedHook({});
+    EXPECT_EQ(placed, (std::vector<std::string>{"Corvale", "autorun.inf", "soft.ini"}));
+    EXPECT_EQ(fs::status(victim).permissions(), fs::perms(0600));
+    EXPECT_EQ(readFile(victim), "secret");
+
+    // Without the swap the CD browser has exactly its source's permissions,
+    // whatever the umask.
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const mode_t oldMask = ::umask(077);
+    core::BuildCDImage(source(), root, "Disc", "Me", "http://h/");
+    ::umask(oldMask);
+    EXPECT_EQ(fs::symlink_status(root + "Corvale").permissions(), fs::perms(0755));
 }
 
 TEST_F(CDImageTest, AFailedCatalogueCopyLeavesTheOldFileAndNoTemporaryFile) {

@@ -210,8 +210,10 @@ TEST(HtmlExportPage, LinksEncodeQuotesAndAddressesFollowTheRelativePathRule) {
         // A folder soft never passes the existence test; the marker goes.
         {target + "files{Dir}", target + "files"},
         {"/data/My{Dir}{Dir}", "/data/My"},
-        {"/data/{dir}", "/data/{dir}"},
-        {"/data/say \"hi\".txt", "/data/say %22hi%22.txt"},
+        {"/data/{dir}", "/data/%7Bdir%7D"},
+        {"/data/say \"hi\".txt", "/data/say%20%22hi%22.txt"},
+        // A relative link is an address too.
+        {target + "files/tool.zip#x", target + "files/tool.zip%23x"},
     };
     for (const auto& c : cases) {
         core::SoftPageRow row = sampleRow();
@@ -228,6 +230,50 @@ TEST(HtmlExportPage, LinksEncodeQuotesAndAddressesFollowTheRelativePathRule) {
     // The shown home page text keeps its quotes; only the attribute is encoded.
     EXPECT_THAT(table, HasSubstr("<A HREF=\"http://a/?q=%22x%22\">http://a/?q=\"x\"</A>"));
     EXPECT_THAT(table, HasSubstr("<A HREF=\"ftp://b/%22f%22\">get</A>"));
+}
+
+TEST(HtmlExportPage, TheOpenLinkIsTheAddressOfTheFileWhateverItsName) {
+    TempDir dir;
+    const std::string target = dir.folder() + "Site/";
+    struct Case {
+        std::string file;  // created in the target folder when the address is relative
+        std::string address;
+        std::string href;
+    };
+    const Case cases[] = {
+        // A relative address that would read as a scheme keeps to the file.
+        {"javascript:alert(document.cookie)", "", "./javascript:alert(document.cookie)"},
+        {"a:b/c.txt", "", "./a:b/c.txt"},
+        {"ab/c:d.txt", "", "ab/c:d.txt"},
+        {"x#frag.txt", "", "x%23frag.txt"},
+        {"a b?c%d.txt", "", "a%20b%3Fc%25d.txt"},
+        {"two\nlines\r.txt", "", "two%0Alines%0D.txt"},
+        {"软件.zip", "", "%E8%BD%AF%E4%BB%B6.zip"},
+        {"q\"<t>'&amp;.txt", "", "q%22%3Ct%3E'%26amp;.txt"},
+        {"back\\slash.txt", "", "back%5Cslash.txt"},
+        {"ok-._~!$()*+,;=@.txt", "", "ok-._~!$()*+,;=@.txt"},
+        // Absolute addresses: outside the folder, or missing.
+        {"", "/opt/tools/setup.sh", "/opt/tools/setup.sh"},
+        {"", "/opt/javascript:x #1?.sh", "/opt/javascript:x%20%231%3F.sh"},
+        {"", "//evil.example/x.zip", "/evil.example/x.zip"},
+        {"", "///", "/"},
+        {"", target + "gone #2.zip", target + "gone%20%232.zip"},
+        // A folder soft: its folder's path without the marker.
+        {"", "/opt/My Games/{Dir}", "/opt/My%20Games/"},
+        {"", "/opt/50%/{Dir}", "/opt/50%25/"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        core::SoftPageRow row = sampleRow();
+        row.SoftAddress = c.address;
+        if (!c.file.empty()) {
+            dir.write("Site/" + c.file, "x");
+            row.SoftAddress = target + c.file;
+        }
+        const std::string table = core::SoftPageTable(row, "001000", shortLabels(), target);
+        EXPECT_THAT(table, HasSubstr("  <TD><A HREF=\"" + c.href + "\">open</A></TD>\r\n"))
+            << row.SoftAddress;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -132,6 +132,58 @@ TEST(CopyFileByStream, FailuresThrowNamingTheFile) {
     EXPECT_EQ(dir.read("src.txt"), "data");
 }
 
+TEST(CopyFileByStream, ALinkOfTheTargetsNameIsReplacedNotWrittenThrough) {
+    TempDir dir;
+    const std::string source = dir.write("soft/tool.bin", "the soft's file");
+    const std::string victim = dir.write("private/notes.txt", "victim");
+    fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_directory(dir.path() / "picked");
+    const fs::path target = dir.path() / "picked" / "tool.bin";
+    fs::create_symlink(victim, target);
+
+    core::CopyFileByStream(source, target.string());
+    EXPECT_EQ(dir.read("private/notes.txt"), "victim");
+    EXPECT_EQ(fs::status(victim).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+    EXPECT_EQ(dir.read("picked/tool.bin"), "the soft's file");
+    // A dangling link is replaced the same way, and no temporary file stays.
+    fs::remove(target);
+    fs::create_symlink(dir.path() / "private" / "new.txt", target);
+    core::CopyFileByStream(source, target.string());
+    EXPECT_FALSE(fs::exists(dir.path() / "private" / "new.txt"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "picked"), {}), 1);
+}
+
+TEST(CopyFileByStream, PermissionsAndAFailedCopy) {
+    TempDir dir;
+    const mode_t oldMask = ::umask(022);
+    const std::string program = dir.write("program", "#!/bin/sh\n");
+    fs::permissions(program, fs::perms::owner_all | fs::perms::group_all);
+    // A new copy carries the source's permission bits, less the umask.
+    core::CopyFileByStream(program, (dir.path() / "copy").string());
+    EXPECT_EQ(fs::status(dir.path() / "copy").permissions(),
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    // A file it replaces passes on its own.
+    const std::string kept = dir.write("kept", "old");
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+    core::CopyFileByStream(program, kept);
+    EXPECT_EQ(dir.read("kept"), "#!/bin/sh\n");
+    EXPECT_EQ(fs::status(kept).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    ::umask(oldMask);
+
+    // A source that fails half-way (this process's memory file cannot be read
+    // from its start) leaves the target as it was and nothing beside it.
+    try {
+        core::CopyFileByStream("/proc/self/mem", kept);
+        ADD_FAILURE() << "no error for an unreadable source";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("/proc/self/mem"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(dir.read("kept"), "#!/bin/sh\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 3);
+}
+
 class RelativePathTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 
 // A template whose menu page, once loaded, clicks the first soft type and
 // then its first soft, and tells the index page what the menu showed before
-// and after; a soft page tells which frame shows it. The frames of a page
+// and after; a soft page tells which frame shows it and where its last link
+// (the "Open" link of the soft's file) leads. The frames of a page
 // show on hosts of their own, so they report by message.
 const char* kProbeTemplate = R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8">
@@ -38,7 +39,10 @@ const char* kProbeTemplate = R"(<!DOCTYPE html>
 window.addEventListener("load", function () {
   var menu = document.getElementById("aMenu");
   if (!menu) {
-    window.top.postMessage(["soft", window.name, location.pathname.split("/").pop()].join(" "), "*");
+    var open = document.links[document.links.length - 1];
+    window.top.postMessage(["soft", window.name, location.pathname.split("/").pop(),
+                            open.protocol === location.protocol ? "opens" : open.protocol,
+                            decodeURIComponent(open.pathname.split("/").pop())].join(" "), "*");
     return;
   }
   var folders = menu.querySelectorAll(".topFolder");
@@ -74,14 +78,22 @@ TEST(ExportInBrowser, TheIndexPageShowsACollapsibleMenu) {
     fs::copy(fs::path(testing_support::programDir()) / "Language", app + "Language",
              fs::copy_options::recursive);
     const std::string probe = dir.write("probe.htm", kProbeTemplate);
+    // Chess's file, whose name would read as a script address.
+    const std::string chessFile = "javascript:alert(document.cookie)";
+    dir.write("site/" + chessFile, "x");
 
+    const std::string chess =
+        "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro, "
+        "SoftAddress) VALUES ('Chess', 3, 'c', '" +
+        site + chessFile + "');\n";
     catalogue_test::OpenCatalogue db(catalogue_test::makeCatalogue(
         dir,
         "INSERT INTO SoftType (TypeName, FatherID) VALUES ('Tools', 0);\n"
         "INSERT INTO SoftType (TypeName, FatherID) VALUES ('Zip', 1);\n"
-        "INSERT INTO SoftType (TypeName, FatherID) VALUES ('Games', 0);\n"
-        "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro) VALUES ('Chess', 3, 'c');\n"
-        "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro) VALUES ('Unzip', 2, 'u');\n"));
+        "INSERT INTO SoftType (TypeName, FatherID) VALUES ('Games', 0);\n" +
+            chess +
+            "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftIntro) VALUES ('Unzip', 2, "
+            "'u');\n"));
     core::TSoftTypeNode types;
     core::LoadSoftTypes(types, db.data);
     core::TQorIniAccess settings(app + "vostrel.ini");
@@ -113,12 +125,13 @@ TEST(ExportInBrowser, TheIndexPageShowsACollapsibleMenu) {
 
     // Two top-level types, Games first; its list is closed until clicked and
     // then shows its one soft as a link, which opens the soft's page (Chess,
-    // the first soft) in the right-hand frame. The menu's icons show.
+    // the first soft) in the right-hand frame, whose "Open" link leads to the
+    // soft's file. The menu's icons show.
     const bool reported = QTest::qWaitFor(
         [&] { return engine->property("title").toString().contains("soft"); }, 60000);
     EXPECT_TRUE(reported) << engine->property("title").toString().toStdString();
-    EXPECT_EQ(engine->property("title").toString(),
-              "menu 2 none block 1 icons | soft right soft1.htm");
+    EXPECT_EQ(engine->property("title").toString().toStdString(),
+              "menu 2 none block 1 icons | soft right soft1.htm opens " + chessFile);
     EXPECT_TRUE(shell.openedAddresses.isEmpty());
     view.reset();
 }

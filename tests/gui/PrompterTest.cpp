@@ -5,6 +5,8 @@
 
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QMessageBox>
 #include <filesystem>
 
@@ -95,6 +97,22 @@ TEST(DialogPrompter, InputBoxesAreWideEnoughForTheirWholeTitle) {
         titleFont.setBold(true);
         EXPECT_GE(width, QFontMetrics(titleFont).horizontalAdvance(title) + 120);
     }
+}
+
+// A name pasted into an input box with its line breaks comes back as the
+// box shows it: one blank for each break, CR LF being one.
+TEST(DialogPrompter, AnInputBoxGivesPastedLineBreaksAsBlanks) {
+    gui::DialogPrompter prompter;
+    auto wait = whenModal<QInputDialog>([](QInputDialog* box) {
+        testing_support::pasteOver(box->findChild<QLineEdit*>(),
+                                   QStringLiteral("Disc\r\nOne\nTwo\r"));
+        QTest::keyClick(box->findChild<QLineEdit*>(), Qt::Key_Return);
+    });
+    const std::optional<QString> answer =
+        prompter.inputText(nullptr, QStringLiteral("Need Name.."), QString(), QString());
+    ASSERT_TRUE(wait.came());
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->toStdString(), "Disc One Two ");
 }
 
 }  // namespace

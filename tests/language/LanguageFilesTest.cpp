@@ -110,7 +110,8 @@ const std::map<std::string, std::vector<std::string>>& requiredKeys() {
           "Msg_SearchSoft",        "Msg_MustDatabase", "Msg_DirError",      "Msg_FileCopyOK",
           "Msg_NeedCDName",        "Msg_SearchLT",     "Msg_cant_Found_CD", "Msg_NoTemplateFlag",
           "Msg_BurnCDRSetupStart", "Msg_CopyFileOK",   "Msg_CompleteForm",  "Msg_TessikOK",
-          "Msg_ImportSoftIntro",   "Msg_FileNotFound"}},
+          "Msg_ImportSoftIntro",   "Msg_FileNotFound", "Msg_ImportLeftOut", "Msg_ScanLeftOut",
+          "Msg_ScanLeftOutWhy",    "Msg_TextCut"}},
     };
     return keys;
 }

@@ -15,6 +15,7 @@
 #include "gui/TextTreeView.h"
 #include "platform/TreeText.h"
 #include "platform/Volume.h"
+#include "support/NestedFolders.h"
 #include "support/RecordingWebView.h"
 
 namespace manager_tests {
@@ -217,17 +218,45 @@ TEST_F(CDCollectionsTest, NamesTheListingCannotHoldAreLeftOutAndTheRestIsSaved) 
     dir.write("media/disc/docs/\xe9t\xe9.txt", "x");
 
     prompter.expect(Ask::Input, "Odd Disc");
+    // A box says how many were left out and why;
+    // the status bar keeps the count alone, short enough for its panel.
+    prompter.expect(Ask::ConfirmOk);
     discDrive()->trigger();
     EXPECT_EQ(prompter.count(Ask::Error), 0);
+    ASSERT_EQ(prompter.count(Ask::ConfirmOk), 1);
+    EXPECT_EQ(prompter.asked().back().messageKind, gui::MessageKind::Warning);
+    EXPECT_TRUE(prompter.asked().back().text.startsWith("Entries left out of the listing: 6,"))
+        << prompter.asked().back().text.toStdString();
     EXPECT_EQ(dir.read("CDCollects/Odd Disc.cdr"), "docs\r\n\tmanual.txt\r\n");
     EXPECT_EQ(index(), kShippedIndex + "Odd Disc\r\n");
-    EXPECT_TRUE(w.statusPanelText(0).contains("leaves out 6 entries"))
-        << w.statusPanelText(0).toStdString();
+    EXPECT_EQ(w.statusPanelText(0).toStdString(), "Left out of the listing: 6");
     EXPECT_EQ(heldText(w.TreeView_CD), "docs\r\n\tmanual.txt\r\n");
 
     click(node("Odd Disc"));
     EXPECT_EQ(discCaptions(), QStringList({"docs", "manual.txt"}));
     EXPECT_EQ(w.Lbl_SoftType->text(), "CDROM:[Odd Disc]");
+}
+
+TEST_F(CDCollectionsTest, AFolderTooDeepToOpenIsLeftOutAndTheRestIsSaved) {
+    TFrmMain& w = startOnCDTab();
+    dir.write("media/disc/ readme.txt", "x");
+    const testing_support::NestedFolders deep(dir.path() / "media/disc", 20);
+
+    prompter.expect(Ask::Input, "Deep Disc");
+    prompter.expect(Ask::ConfirmOk);
+    discDrive()->trigger();
+    EXPECT_EQ(prompter.count(Ask::Error), 0);
+    ASSERT_EQ(prompter.count(Ask::ConfirmOk), 1);
+    EXPECT_TRUE(prompter.asked().back().text.contains("nor a path longer than the system allows"))
+        << prompter.asked().back().text.toStdString();
+    const std::string listing = dir.read("CDCollects/Deep Disc.cdr");
+    EXPECT_NE(listing.find("docs\r\n\tmanual.txt\r\n"), std::string::npos);
+    EXPECT_NE(listing.find(testing_support::kLongFolderName + "\r\n\t" +
+                           testing_support::kLongFolderName + "\r\n"),
+              std::string::npos);
+    EXPECT_EQ(listing.find("bottom.txt"), std::string::npos);
+    EXPECT_EQ(index(), kShippedIndex + "Deep Disc\r\n");
+    EXPECT_EQ(w.statusPanelText(0).toStdString(), "Left out of the listing: 2");
 }
 
 TEST_F(CDCollectionsTest, ALargeListingMakesABranchsItemsWhenItIsOpened) {

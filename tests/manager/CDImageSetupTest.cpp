@@ -106,9 +106,10 @@ TEST_F(CDImageSetupTest, CaptionsProposalsAndTheFilesOfAConfirmedRun) {
               "[Power]\r\nCDName=Quillory Softs\r\nCDMaker=Maker\r\nHomePage=http://h/\r\n");
 }
 
-TEST_F(CDImageSetupTest, PastedLineBreaksAddNoLineToSoftIni) {
+TEST_F(CDImageSetupTest, PastedLineBreaksAddNoLineToSoftIniAndBecomeBlanks) {
     // Text copied with its line break, pasted over each proposal: a second
-    // "Homepage=" line would be the one the CD browser uses.
+    // "Homepage=" line would be the one the CD browser uses. Each break is
+    // kept as the blank the field shows, so the words stay apart.
     settings("[Windows]\r\nExportRootDir=" + image() + "\r\n");
     start();
     prompter.expect(Ask::YesNo, "yes");
@@ -127,8 +128,8 @@ TEST_F(CDImageSetupTest, PastedLineBreaksAddNoLineToSoftIni) {
     }));
     EXPECT_TRUE(prompter.allAnswered());
     EXPECT_EQ(dir.read("image/soft.ini"), "[Power]\r\nRootDir=" + image() +
-                                              "\r\nCDName =MyDisc\r\nCDMaker=Me\r\n"
-                                              "Homepage=http://h/Homepage=http://evil/\r\n");
+                                              "\r\nCDName =My Disc\r\nCDMaker=Me \r\n"
+                                              "Homepage=http://h/ Homepage=http://evil/\r\n");
 }
 
 TEST_F(CDImageSetupTest, AnsweringNoOrClosingTheWindowLeavesTheFolderAlone) {

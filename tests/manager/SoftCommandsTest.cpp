@@ -364,6 +364,26 @@ TEST_F(SoftCommandsTest, CopyToCopiesAnExistingFileIntoTheChosenFolder) {
     EXPECT_FALSE(fs::exists(dir.path() / "target" / "x.bin"));
 }
 
+TEST_F(SoftCommandsTest, CopyToReplacesALinkInTheChosenFolderNotItsTarget) {
+    const std::string source = dir.write("files/tool.bin", "the soft's file");
+    const std::string victim = dir.write("private/key.txt", "victim");
+    fs::create_directories(dir.path() / "shared");
+    fs::create_symlink(victim, dir.path() / "shared" / "tool.bin");
+    catalogue("englishdb.mdb", std::string(kTypes) + soft("Tool", 2, source));
+    TFrmMain& w = startReport();
+    clickType("Archivers");
+
+    clickRow(rowOf("Tool"));
+    prompter.expect(Ask::Folder, QString::fromStdString(dir.folder() + "shared"));
+    w.Menu_CopyTo->trigger();
+    EXPECT_EQ(dir.read("private/key.txt"), "victim");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / "shared" / "tool.bin")));
+    EXPECT_EQ(dir.read("shared/tool.bin"), "the soft's file");
+    EXPECT_EQ(prompter.textsOf(Ask::Message),
+              std::vector<QString>(
+                  {QString::fromStdString(languageText("English", "Messages", "Msg_FileCopyOK"))}));
+}
+
 TEST_F(SoftCommandsTest, SearchMatchesNamesAndIntroductionsWithWildcards) {
     catalogue(
         "englishdb.mdb",

@@ -263,7 +263,7 @@ TEST_F(ImportWindowTest, NamesThatAreNotUtf8StayOutAndTheImportSaysHowMany) {
 
     EXPECT_EQ(prompter.count(Ask::Error), 0) << texts(Ask::Error).join("|").toStdString();
     ASSERT_EQ(prompter.count(Ask::ConfirmOk), 1);
-    EXPECT_TRUE(texts(Ask::ConfirmOk).front().startsWith("3 files or folders were left out"))
+    EXPECT_TRUE(texts(Ask::ConfirmOk).front().startsWith("Files or folders left out of the import: 3."))
         << texts(Ask::ConfirmOk).front().toStdString();
     EXPECT_EQ(prompter.asked().back().messageKind, gui::MessageKind::Warning);
     // Every row stored is one the manager can use.

@@ -222,7 +222,7 @@ TEST_F(TessikTest, AddsOneSoftAndEnds) {
     EXPECT_EQ(count(), 1);
 }
 
-TEST_F(TessikTest, PastedLineBreaksStayOutOfSingleLineFields) {
+TEST_F(TessikTest, PastedLineBreaksAreStoredAsTheBlanksTheFieldsShow) {
     catalogue("englishdb.mdb", kFourAndOne);
     run({dir.write("in/a.zip", "zip")});
     EXPECT_TRUE(confirm("Utilities", "Editors", [&](TFrmSingleTessik* d) {
@@ -238,7 +238,7 @@ TEST_F(TessikTest, PastedLineBreaksStayOutOfSingleLineFields) {
         click(d->Btn_Ok);
         EXPECT_FALSE(d->isVisible());
     }));
-    EXPECT_EQ(count("SoftName = 'PastedName' AND SoftHomePage = 'http://a/' AND "
+    EXPECT_EQ(count("SoftName = 'Pasted Name' AND SoftHomePage = 'http://a/ ' AND "
                     "SoftIntro = 'one' || char(10) || 'two'"),
               1);
     EXPECT_EQ(count(), 1);

@@ -193,9 +193,10 @@ TEST_F(SoftEditorTest, AddOpensWithTheTypeAndStartingTextsAndStoresWhatWasTyped)
     EXPECT_EQ(check.data.FieldAsString("SoftDownLoad"), "http://");
 }
 
-TEST_F(SoftEditorTest, PastedLineBreaksStayOutOfSingleLineFields) {
+TEST_F(SoftEditorTest, PastedLineBreaksAreStoredAsTheBlanksTheFieldsShow) {
     // Lines copied with their line breaks and pasted over each one-line
-    // box; the introduction keeps the line break typed into it.
+    // box, which shows a blank for each break (CR LF is one break); the
+    // introduction keeps the line break typed into it.
     open();
     selectChild("Utilities", "Editors");
     addWith([&](TFrmSoftManage* e) {
@@ -225,8 +226,8 @@ TEST_F(SoftEditorTest, PastedLineBreaksStayOutOfSingleLineFields) {
         const char* column;
         const char* stored;
     } stored[] = {
-        {"SoftName", "PastedName"}, {"SoftVersion", "1.0"},         {"SoftOS", "LinuxBSD"},
-        {"SoftAuthor", "Ann"},      {"SoftHomePage", "http://a/b"}, {"SoftDownLoad", "http://d/"},
+        {"SoftName", "Pasted Name "}, {"SoftVersion", "1.0 "},         {"SoftOS", "Linux BSD"},
+        {"SoftAuthor", " Ann"},       {"SoftHomePage", "http://a/ b"}, {"SoftDownLoad", "http://d/ "},
         {"SoftIntro", "one\ntwo"},
     };
     for (const auto& field : stored)
