@@ -8,8 +8,8 @@ bool isFlashMovie(const QString& path) {
     return path.endsWith(QStringLiteral(".swf"), Qt::CaseInsensitive);
 }
 
-EngineWebViewFactory::EngineWebViewFactory(QString programDir)
-    : programDir_(std::move(programDir)) {
+EngineWebViewFactory::EngineWebViewFactory(QString programDir, Shell& links)
+    : programDir_(std::move(programDir)), links_(links) {
     if (!programDir_.endsWith('/')) programDir_ += '/';
 }
 
@@ -25,7 +25,7 @@ std::unique_ptr<WebView> EngineWebViewFactory::create(QWidget* parent) {
     if (!entry)
         throw WebViewError("The web browser cannot be started: " +
                            module.errorString().toStdString());
-    return std::unique_ptr<WebView>(entry(parent, programDir_ + QStringLiteral("ruffle/")));
+    return std::unique_ptr<WebView>(entry(parent, programDir_ + QStringLiteral("ruffle/"), links_));
 }
 
 }  // namespace gui

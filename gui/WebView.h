@@ -14,6 +14,8 @@ class QWidget;
 
 namespace gui {
 
+class Shell;
+
 class WebViewError : public platform::Error {
 public:
     using platform::Error::Error;
@@ -27,6 +29,8 @@ public:
     // Shows a local web page (HTML or XML). The page is untrusted: it loads
     // the files of its own folder and below as its parts, but nothing from
     // the web and no other local file, and its scripts read none of them.
+    // It keeps to its folder: a web or mail link the person clicks goes to
+    // the desktop's program for it, and any other way out is not taken.
     virtual void showPage(const QString& localPath) = 0;
     // Plays a local Flash movie through the player shipped in the program
     // folder.
@@ -47,18 +51,21 @@ bool isFlashMovie(const QString& path);
 // The real views, from the engine module in the program folder.
 class EngineWebViewFactory : public WebViewFactory {
 public:
-    // programDir holds the module and the player's folder "ruffle/".
-    explicit EngineWebViewFactory(QString programDir);
+    // programDir holds the module and the player's folder "ruffle/"; links
+    // opens the web and mail links clicked in the views.
+    EngineWebViewFactory(QString programDir, Shell& links);
     std::unique_ptr<WebView> create(QWidget* parent) override;
 
 private:
     QString programDir_;
+    Shell& links_;
 };
 
 // The module's file name inside the program folder and the function it exports.
 inline constexpr const char* kWebViewModule = "libquillory_webview.so";
 inline constexpr const char* kWebViewEntry = "quilloryCreateWebView";
-// The module's entry: a view over the player folder, a child of parent.
-using CreateWebViewFunction = WebView* (*)(QWidget* parent, const QString& playerDir);
+// The module's entry: a view over the player folder, a child of parent,
+// that hands the web and mail links clicked in it to links.
+using CreateWebViewFunction = WebView* (*)(QWidget* parent, const QString& playerDir, Shell& links);
 
 }  // namespace gui

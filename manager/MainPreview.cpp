@@ -55,7 +55,7 @@ gui::WebViewFactory& TFrmMain::webViewFactory() {
     if (webViewFactory_) return *webViewFactory_;
     if (!engineWebViews_)
         engineWebViews_ =
-            std::make_unique<gui::EngineWebViewFactory>(QString::fromStdString(FAppDir));
+            std::make_unique<gui::EngineWebViewFactory>(QString::fromStdString(FAppDir), shell_);
     return *engineWebViews_;
 }
 

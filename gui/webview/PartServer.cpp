@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -18,8 +17,6 @@ namespace {
 
 // The request head (request line and headers) may be no longer than this.
 constexpr qsizetype kMaxHead = 16 * 1024;
-// No more connections than this are kept open at once.
-constexpr int kMaxConnections = 64;
 // A file goes out in pieces of this size, the next one only while less than
 // kMaxQueued bytes wait to be sent.
 constexpr qint64 kChunk = 64 * 1024;
@@ -86,7 +83,9 @@ public:
         : QObject(&server), server_(server), socket_(socket) {
         socket_->setParent(this);
         idle_.setSingleShot(true);
-        idle_.setInterval(server.idleTimeoutMs_);
+        // The whole head of the request must come within the request time;
+        // after that, the answer must keep going out.
+        idle_.setInterval(server.requestTimeoutMs_);
         connect(&idle_, &QTimer::timeout, this, [this] { drop(); });
         connect(socket_, &QTcpSocket::readyRead, this, [this] { guarded([this] { read(); }); });
         connect(socket_, &QTcpSocket::bytesWritten, this, [this] {
@@ -94,13 +93,15 @@ public:
             guarded([this] { pump(); });
         });
         connect(socket_, &QTcpSocket::disconnected, this, [this] { drop(); });
-        server_.connections_.insert(this);
-        // The whole head of the request must come within the idle time;
-        // after that, the answer must keep going out.
+        server_.connections_.append(this);
         idle_.start();
         guarded([this] { read(); });
     }
-    ~Connection() override { server_.connections_.remove(this); }
+    ~Connection() override { server_.connections_.removeOne(this); }
+
+    // True while the whole request has not come yet.
+    bool waiting() const { return !answered_ && !dropped_; }
+    bool dropped() const { return dropped_; }
 
     void drop() {
         if (dropped_) return;
@@ -141,6 +142,7 @@ private:
     }
 
     void answer(const QByteArray& head) {
+        static const QByteArray keyHeader = QByteArray(kKeyHeader).toLower();
         const QList<QByteArray> lines = head.split('\n');
         const QList<QByteArray> request = lines.first().trimmed().split(' ');
         if (request.size() != 3 || !request[1].startsWith('/') || !request[2].startsWith("HTTP/1."))
@@ -148,7 +150,9 @@ private:
         QByteArray host;
         QByteArray range;
         QByteArray destination;
+        QByteArray key;
         int hosts = 0;
+        int keys = 0;
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const QByteArray line = lines[i].trimmed();
             const qsizetype colon = line.indexOf(':');
@@ -161,24 +165,40 @@ private:
                 range = line.mid(colon + 1);
             } else if (name == "sec-fetch-dest") {
                 destination = line.mid(colon + 1).trimmed();
+            } else if (name == keyHeader) {
+                key = line.mid(colon + 1).trimmed();
+                ++keys;
             }
         }
         if (hosts != 1 || host != "127.0.0.1:" + QByteArray::number(server_.port()))
             return fail(400, "Bad Request");
-        const QByteArray& method = request[0];
-        const bool head_only = method == "HEAD";
-        if (method != "GET" && !head_only) return fail(405, "Method Not Allowed");
-
         QByteArray target = request[1];
         const qsizetype query = target.indexOf('?');
         if (query >= 0) target.truncate(query);
         const qsizetype slash = target.indexOf('/', 1);
-        if (slash < 0) return fail(404, "Not Found");
-        const QByteArray token = target.mid(1, slash - 1);
+        const QByteArray token = slash < 0 ? QByteArray() : target.mid(1, slash - 1);
         // The fonts' address answers any origin, so it answers only what a
         // browser loads as a font: no script can name that destination.
         const bool font = sameToken(token, server_.fontToken_) && destination == "font";
+
+        const QByteArray& method = request[0];
+        // The key makes a font's request one that the engine first asks
+        // leave for; the answer gives nothing away.
+        if (method == "OPTIONS" && font) {
+            send("204 No Content",
+                 "Content-Length: 0\r\nAccess-Control-Allow-Origin: *\r\n"
+                 "Access-Control-Allow-Methods: GET\r\n"
+                 "Access-Control-Allow-Headers: " +
+                     QByteArray(kKeyHeader) + "\r\n");
+            return pump();
+        }
+        const bool head_only = method == "HEAD";
+        if (method != "GET" && !head_only) return fail(405, "Method Not Allowed");
+        if (slash < 0) return fail(404, "Not Found");
         if (!font && !sameToken(token, server_.token_)) return fail(404, "Not Found");
+        // Only the engine knows the key: an address a script handed out
+        // serves no one else.
+        if (keys != 1 || !sameToken(key, server_.key_)) return fail(403, "Forbidden");
         const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(target.mid(slash)));
         const QString fileName = resolveInside(server_.root_, path);
         if (fileName.isEmpty()) return fail(403, "Forbidden");
@@ -223,6 +243,8 @@ private:
 
     void send(const QByteArray& status, const QByteArray& headers) {
         answered_ = true;
+        idle_.setInterval(server_.idleTimeoutMs_);
+        idle_.start();
         socket_->write("HTTP/1.1 " + status + "\r\n" + headers +
                        "X-Content-Type-Options: nosniff\r\n"
                        "Cache-Control: no-store\r\n"
@@ -261,7 +283,7 @@ private:
 PartServer::PartServer(QObject* parent) : QObject(parent) {}
 
 PartServer::~PartServer() {
-    for (Connection* c : QSet<Connection*>(connections_)) delete c;
+    for (Connection* c : QList<Connection*>(connections_)) delete c;
 }
 
 bool PartServer::listen() {
@@ -280,10 +302,20 @@ bool PartServer::listen() {
 
 void PartServer::accept() {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
-        if (connections_.size() >= kMaxConnections) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
+        // A dropped connection stays listed until it is deleted.
+        const auto open = std::count_if(connections_.begin(), connections_.end(),
+                                        [](const Connection* c) { return !c->dropped(); });
+        if (open >= kMaxConnections) {
+            // The oldest connection still waiting for its request makes
+            // room; when every one is busy answering, the new one goes.
+            const auto idle = std::find_if(connections_.begin(), connections_.end(),
+                                           [](const Connection* c) { return c->waiting(); });
+            if (idle == connections_.end()) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
+            (*idle)->drop();
         }
         new Connection(*this, socket);
     }
@@ -295,6 +327,7 @@ bool PartServer::serve(const QString& root) {
     root_ = root;
     token_ = randomToken();
     fontToken_ = randomToken();
+    key_ = randomToken();
     return true;
 }
 
@@ -302,7 +335,8 @@ void PartServer::stopServing() {
     root_.clear();
     token_.clear();
     fontToken_.clear();
-    for (Connection* c : QSet<Connection*>(connections_)) c->drop();
+    key_.clear();
+    for (Connection* c : QList<Connection*>(connections_)) c->drop();
 }
 
 QUrl PartServer::partUrl(const QString& path) const {

@@ -30,19 +30,37 @@
 // showing, which only the view itself opens. Requests for file: addresses
 // are refused, so a page reaches no other local file, and no part of a page
 // (nor anything its scripts ask for) comes from the web.
+// The part server answers only requests that carry the showing's key, which
+// the request guard adds and no script sees, and a page's token and key stop
+// answering as soon as the view leaves the page.
+// A page keeps to its folder: the view goes only to the addresses of its
+// showing. A web or mail link that the person clicks is handed to the
+// desktop's program for it; every other way out (a script, a form, a
+// redirect) is not taken. WebRTC and WebTransport, whose packets pass no
+// request guard, are off: the engine's switches keep WebRTC from UDP and
+// drop WebTransport, and a script run first in every document takes away
+// the peer connection. A frame that a page makes empty (about:blank) gets
+// no script of ours, so a peer connection made there may still reach a TURN
+// server over TCP.
 
 #include <unistd.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
@@ -51,6 +69,7 @@
 #include <QWebEngineView>
 #include <cstdlib>
 
+#include "gui/Shell.h"
 #include "gui/WebView.h"
 #include "gui/webview/PartServer.h"
 #include "gui/webview/WebViewPaths.h"
@@ -69,6 +88,16 @@ void prepareEngine() {
     // Chromium's sandbox refuses to start for the root user.
     if (geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    // WebRTC and WebTransport send their packets past the request guard:
+    // WebRTC sends nothing over UDP (no STUN, no TURN, no peer), and
+    // WebTransport is gone from pages and workers. The peer connection,
+    // which could still reach a TURN server or a peer over TCP, is taken
+    // from the documents of the views (kNoPeerConnections).
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags +=
+        " --force-webrtc-ip-handling-policy=disable_non_proxied_udp"
+        " --disable-blink-features=WebTransport";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     QWebEngineUrlScheme scheme(kScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
@@ -113,6 +142,21 @@ QByteArray playerPage() {
         "player.ruffle().load(\"/movie.swf\");\n</script></body></html>\n";
     return page;
 }
+
+// The schemes of the web, whose requests the guard refuses to our pages.
+bool isWebScheme(const QString& scheme) {
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+           scheme == QLatin1String("ws") || scheme == QLatin1String("wss") ||
+           scheme == QLatin1String("ftp");
+}
+
+// Runs first in every document of the view, frames included: WebRTC's peer
+// connection, whose TCP connections to TURN servers and peers pass no
+// request guard, is not there.
+const char* const kNoPeerConnections =
+    "(() => { for (const name of ['RTCPeerConnection', 'webkitRTCPeerConnection']) {"
+    " try { Object.defineProperty(window, name,"
+    " {value: undefined, writable: false, configurable: false}); } catch (e) {} } })();";
 
 // A random host name: the letter, then 32 hexadecimal digits.
 QString freshHost(char letter) {
@@ -186,6 +230,34 @@ public:
     bool isPartServer(const QUrl& url) const { return parts_.isOwnOrigin(url); }
     QUrl fontUrl(const QUrl& url) const { return parts_.fontUrl(url); }
     bool isFontUrl(const QUrl& url) const { return parts_.isFontUrl(url); }
+    QByteArray partKey() const { return parts_.key(); }
+
+    // True for the addresses a frame of the showing may go to: the page's
+    // own and its frames' hosts, the player page for the view itself, and,
+    // for a frame inside the page, the documents a page makes itself.
+    bool isInside(const QUrl& url, bool mainFrame) const {
+        const QString scheme = url.scheme();
+        if (scheme == QLatin1String(kScheme))
+            return isPageHost(url.host()) || (mainFrame && isPlayerPage(url));
+        if (mainFrame) return false;
+        return scheme == QLatin1String("data") || scheme == QLatin1String("blob") ||
+               url == QUrl(QStringLiteral("about:blank")) ||
+               url == QUrl(QStringLiteral("about:srcdoc"));
+    }
+
+    // True for the addresses whose every request from a frame of the page
+    // the request guard refuses: the part server's and the web's.
+    bool isRefusedForFrames(const QUrl& url) const {
+        return isPartServer(url) || isWebScheme(url.scheme());
+    }
+
+    // The view goes to another document of the page's folder: what the
+    // page it leaves was given stops answering.
+    void renewParts() {
+        if (pageRoot_.isEmpty()) return;
+        if (!parts_.serve(pageRoot_))
+            qWarning("web view: no port for the parts of %s", qPrintable(pageRoot_));
+    }
 
     // True for the player page, which only the view itself shows.
     bool isPlayerPage(const QUrl& url) const {
@@ -259,12 +331,12 @@ private:
 
 // Refuses every request for a local file, whoever makes it; the requests of
 // a page's scripts for the files of its showing; the player page anywhere
-// but as the view's own page; and the web to our pages. Only the page itself
-// lives on the page's host: every frame (or object) that the page or its
-// frames show gets a host of its own, so that no script reads the document
-// of another even where the engine would let local documents of one host do
-// so. The page's pictures, style sheets and media go to the part server,
-// which serves nothing else.
+// but as the view's own page; and the web, to our pages and as a page. Only
+// the page itself lives on the page's host: every frame (or object) that the
+// page or its frames show gets a host of its own, so that no script reads
+// the document of another even where the engine would let local documents
+// of one host do so. The page's pictures, style sheets and media go to the
+// part server, which serves nothing else, with the showing's key.
 class RequestGuard : public QWebEngineUrlRequestInterceptor {
 public:
     RequestGuard(SchemeHandler& handler, QObject* parent)
@@ -300,20 +372,18 @@ public:
             } else if (!isPart(info.resourceType())) {
                 info.block(true);
             }
-        } else if (isRemote(scheme) &&
-                   info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame &&
-                   info.firstPartyUrl().scheme() == QLatin1String(kScheme)) {
+            // The server answers only requests with the showing's key,
+            // which no script sees.
+            if (!info.changed())
+                info.setHttpHeader(webview::PartServer::kKeyHeader, handler_.partKey());
+        } else if (isWebScheme(scheme)) {
+            // Our views show nothing from the web, not even as a page of
+            // their own.
             info.block(true);
         }
     }
 
 private:
-    static bool isRemote(const QString& scheme) {
-        return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-               scheme == QLatin1String("ws") || scheme == QLatin1String("wss") ||
-               scheme == QLatin1String("ftp");
-    }
-
     // The requests that the part server answers.
     static bool isPart(QWebEngineUrlRequestInfo::ResourceType type) {
         switch (type) {
@@ -356,9 +426,94 @@ private:
     SchemeHandler& handler_;
 };
 
+// Remembers when the person last pressed a mouse button or a key in a view:
+// a link followed shortly after is one the person clicked. A script can
+// follow a link too, but it makes no input event.
+class PersonInput : public QObject {
+public:
+    PersonInput(QWidget* view, QObject* parent) : QObject(parent), view_(view) {
+        qApp->installEventFilter(this);
+    }
+
+    bool recent() const { return last_.isValid() && last_.elapsed() < kWithinMs; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::KeyPress:
+            case QEvent::TouchEnd:
+                break;
+            default:
+                return false;
+        }
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && view_ && (widget == view_ || view_->isAncestorOf(widget))) last_.start();
+        return false;
+    }
+
+private:
+    static constexpr qint64 kWithinMs = 2000;
+    QPointer<QWidget> view_;
+    QElapsedTimer last_;
+};
+
+// A page of the view: it goes only to the addresses of the showing. A web or
+// mail link the person clicks goes to the desktop's program instead, also
+// one meant for a window of its own; the view stays where it is, and no
+// window opens.
+class PreviewPage : public QWebEnginePage {
+public:
+    PreviewPage(QWebEngineProfile* profile, SchemeHandler& handler, const PersonInput& input,
+                gui::Shell& links, QObject* parent)
+        : QWebEnginePage(profile, parent), handler_(handler), input_(input), links_(links) {
+        connect(this, &QWebEnginePage::newWindowRequested, this,
+                [this](QWebEngineNewWindowRequest& request) {
+                    if (request.isUserInitiated()) handOn(request.requestedUrl());
+                });
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        if (handler_.isInside(url, isMainFrame)) {
+            if (isMainFrame) handler_.renewParts();
+            return true;
+        }
+        if (type == NavigationTypeLinkClicked) {
+            handOn(url);
+        } else if (!isMainFrame && handler_.isRefusedForFrames(url)) {
+            // The request guard refuses it, and the frame shows that it
+            // failed, as it would for a missing file.
+            return true;
+        }
+        return false;
+    }
+
+private:
+    // Hands a web or mail address that the person has just followed to the
+    // desktop's program for it.
+    void handOn(const QUrl& url) {
+        const QString scheme = url.scheme();
+        if (!input_.recent() ||
+            (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
+             scheme != QLatin1String("ftp") && scheme != QLatin1String("mailto")))
+            return;
+        try {
+            links_.openAddress(url.toString(QUrl::FullyEncoded));
+        } catch (...) {
+            qWarning("web view: the link could not be handed on");
+        }
+    }
+
+    SchemeHandler& handler_;
+    const PersonInput& input_;
+    gui::Shell& links_;
+};
+
 class EngineView : public gui::WebView {
 public:
-    EngineView(QWidget* parent, const QString& playerDir) {
+    EngineView(QWidget* parent, const QString& playerDir, gui::Shell& links) : links_(links) {
         prepareEngine();
         host_ = new QWidget(parent);
         host_->setObjectName(QStringLiteral("WebEngineHost"));
@@ -370,8 +525,16 @@ public:
         handler_ = new SchemeHandler(playerDir, profile_);
         profile_->installUrlSchemeHandler(kScheme, handler_);
         profile_->setUrlRequestInterceptor(new RequestGuard(*handler_, profile_));
+        QWebEngineScript noPeers;
+        noPeers.setName(QStringLiteral("no peer connections"));
+        noPeers.setSourceCode(QString::fromLatin1(kNoPeerConnections));
+        noPeers.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        noPeers.setWorldId(QWebEngineScript::MainWorld);
+        noPeers.setRunsOnSubFrames(true);
+        profile_->scripts()->insert(noPeers);
         view_ = new QWebEngineView(host_);
         view_->setContextMenuPolicy(Qt::NoContextMenu);
+        input_ = new PersonInput(view_, host_);
         layout->addWidget(view_);
         freshPage(Showing::Blank);
     }
@@ -402,7 +565,7 @@ private:
     void freshPage(Showing showing) {
         if (!view_) return;
         QWebEnginePage* old = view_->page();
-        auto* page = new QWebEnginePage(profile_, view_);
+        auto* page = new PreviewPage(profile_, *handler_, *input_, links_, view_);
         QWebEngineSettings* s = page->settings();
         // The documents of a page are kept from each other's content, and
         // its requests name no origin; the player page names its own, for
@@ -424,8 +587,10 @@ private:
         if (old && old->parent() == view_) old->deleteLater();
     }
 
+    gui::Shell& links_;
     QPointer<QWidget> host_;
     QWebEngineProfile* profile_ = nullptr;
+    PersonInput* input_ = nullptr;
     SchemeHandler* handler_ = nullptr;
     QPointer<QWebEngineView> view_;
 };
@@ -433,6 +598,6 @@ private:
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) gui::WebView* quilloryCreateWebView(
-    QWidget* parent, const QString& playerDir) {
-    return new EngineView(parent, playerDir);
+    QWidget* parent, const QString& playerDir, gui::Shell& links) {
+    return new EngineView(parent, playerDir, links);
 }

@@ -18,6 +18,7 @@
 #include "gui/WebView.h"
 #include "support/CatalogueFixture.h"
 #include "support/EngineView.h"
+#include "support/RecordingShell.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -108,9 +109,11 @@ TEST(ExportInBrowser, TheIndexPageShowsACollapsibleMenu) {
     QWidget window;
     window.resize(800, 500);
     std::unique_ptr<gui::WebView> view;
+    testing_support::RecordingShell shell;
     try {
-        view = gui::EngineWebViewFactory(QString::fromStdString(testing_support::programDir()))
-                   .create(&window);
+        view =
+            gui::EngineWebViewFactory(QString::fromStdString(testing_support::programDir()), shell)
+                .create(&window);
     } catch (const gui::WebViewError& e) {
         FAIL() << e.what();
     }
@@ -129,6 +132,7 @@ TEST(ExportInBrowser, TheIndexPageShowsACollapsibleMenu) {
     EXPECT_TRUE(reported) << engine->property("title").toString().toStdString();
     EXPECT_EQ(engine->property("title").toString().toStdString(),
               "menu 2 none block 1 icons | soft right soft1.htm opens " + chessFile);
+    EXPECT_TRUE(shell.openedAddresses.isEmpty());
     view.reset();
 }
 

@@ -1,7 +1,8 @@
 // The server of a previewed page's parts, spoken to over a socket as the
 // engine or any other local process would: it serves the files below the
-// page's folder to requests with the showing's token and its own host name,
-// ranges of them for media, and nothing else.
+// page's folder to requests with the showing's token, its key and its own
+// host name, ranges of them for media, and nothing else; idle clients do not
+// keep it from the engine.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 #include <QTest>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/webview/PartServer.h"
 #include "support/TempDir.h"
@@ -79,10 +82,15 @@ protected:
         token = server.partUrl("/").path().split('/').value(1).toLatin1();
     }
 
-    // A request for target on this server's host.
+    // The header line with the current showing's key, as the engine sends it.
+    QByteArray keyLine() const {
+        return QByteArray(webview::PartServer::kKeyHeader) + ": " + server.key() + "\r\n";
+    }
+
+    // A request for target on this server's host, with the showing's key.
     Reply get(const QByteArray& target, const QByteArray& extra = {}) {
-        return exchange(server.port(),
-                        "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + extra + "\r\n");
+        return exchange(server.port(), "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" +
+                                           keyLine() + extra + "\r\n");
     }
 
     TempDir dir;
@@ -140,6 +148,8 @@ TEST_F(PartServerTest, ServesTheFilesBelowThePageFolderUnderTheTokenOnly) {
     for (const Case& c : cases) {
         QByteArray request = c.request;
         request.replace("{t}", token).replace("{h}", host);
+        // The key goes right after the request line.
+        request.insert(request.indexOf("\r\n") + 2, keyLine());
         const Reply reply = exchange(server.port(), request);
         EXPECT_EQ(reply.status, c.status) << request.toStdString();
         if (c.status != 200) {
@@ -149,8 +159,8 @@ TEST_F(PartServerTest, ServesTheFilesBelowThePageFolderUnderTheTokenOnly) {
     }
     EXPECT_EQ(get("/" + token + "/../private/secret.txt").body.find("secret"), std::string::npos);
     EXPECT_EQ(get("/" + token + "/page.css", "").header("content-type"), "text/css");
-    EXPECT_EQ(exchange(server.port(),
-                       "POST /" + token + "/page.css HTTP/1.1\r\nHost: " + host + "\r\n\r\n")
+    EXPECT_EQ(exchange(server.port(), "POST /" + token + "/page.css HTTP/1.1\r\nHost: " + host +
+                                          "\r\n" + keyLine() + "\r\n")
                   .header("allow"),
               "GET, HEAD");
 }
@@ -189,8 +199,8 @@ TEST_F(PartServerTest, ServesRangesForMediaAndHeadsWithoutBodies) {
     }
     EXPECT_EQ(get(clip).header("accept-ranges"), "bytes");
 
-    const Reply head =
-        exchange(server.port(), "HEAD " + clip + " HTTP/1.1\r\nHost: " + host + "\r\n\r\n");
+    const Reply head = exchange(
+        server.port(), "HEAD " + clip + " HTTP/1.1\r\nHost: " + host + "\r\n" + keyLine() + "\r\n");
     EXPECT_EQ(head.status, 200);
     EXPECT_EQ(head.header("content-length"), "10");
     EXPECT_EQ(head.header("content-type"), "audio/x-wav");
@@ -221,7 +231,7 @@ TEST_F(PartServerTest, AnOversizedOrUnfinishedRequestIsCutOff) {
     EXPECT_TRUE(endless.closed);
 
     // A client that stops sending is dropped once it has been idle a while.
-    server.setIdleTimeout(300);
+    server.setRequestTimeout(300);
     ASSERT_TRUE(server.serve(QString::fromStdString(dir.folder() + "site")));
     const Reply slow = exchange(server.port(), "GET /", 5000);
     EXPECT_TRUE(slow.closed);
@@ -269,6 +279,20 @@ TEST_F(PartServerTest, AFontLoadsIntoAPageOfAnotherOriginFromItsOwnAddress) {
     }
     EXPECT_EQ(get(part.path(QUrl::FullyEncoded).toLatin1()).header("access-control-allow-origin"),
               "");
+    // The engine asks leave to send a font's request with the key; the
+    // answer says yes and gives nothing else, and only for the font address.
+    const auto preflight = [&](const QByteArray& path, const QByteArray& destination) {
+        return exchange(server.port(), "OPTIONS " + path + " HTTP/1.1\r\nHost: " + host +
+                                           "\r\nSec-Fetch-Dest: " + destination +
+                                           "\r\nAccess-Control-Request-Method: GET\r\n\r\n");
+    };
+    const Reply leave = preflight(fontPath, "font");
+    EXPECT_EQ(leave.status, 204);
+    EXPECT_EQ(leave.body, "");
+    EXPECT_EQ(leave.header("access-control-allow-origin"), "*");
+    EXPECT_EQ(leave.header("access-control-allow-headers"), webview::PartServer::kKeyHeader);
+    EXPECT_EQ(preflight(fontPath, "image").status, 405);
+    EXPECT_EQ(preflight(part.path(QUrl::FullyEncoded).toLatin1(), "font").status, 405);
     // The font address keeps to the page's folder too.
     QByteArray up = fontPath;
     up.replace("/inner/note.txt", "/../private/secret.txt");
@@ -293,6 +317,94 @@ TEST_F(PartServerTest, ANewShowingRetiresTheOldToken) {
     EXPECT_TRUE(server.isOwnOrigin(QUrl("http://" + host + "/x")));
     EXPECT_FALSE(server.isOwnOrigin(QUrl("http://localhost:" + QByteArray::number(server.port()))));
     EXPECT_FALSE(server.isOwnOrigin(QUrl("https://" + host + "/x")));
+}
+
+// A page's scripts can learn a part's address; another local process that
+// gets it from them still reads nothing without the key that only the
+// engine's requests carry, and no key of an earlier showing.
+TEST_F(PartServerTest, AnAddressWithoutTheShowingsKeyServesNothing) {
+    const QByteArray css = "/" + token + "/page.css";
+    const QByteArray font = server.fontUrl(server.partUrl("/page.css")).path().toLatin1();
+    const QByteArray name = webview::PartServer::kKeyHeader;
+    const QByteArray key = server.key();
+    ASSERT_EQ(key.size(), 32);
+    EXPECT_NE(key, token);
+    struct Case {
+        QByteArray target;
+        QByteArray headers;  // besides Host
+        int status;
+    };
+    const Case cases[] = {
+        {css, "", 403},
+        {css, name + ": \r\n", 403},
+        {css, name + ": " + token + "\r\n", 403},
+        {css, name + ": " + key.left(31) + "\r\n", 403},
+        {css, name + ": " + key + "0\r\n", 403},
+        {css, name + ": " + key + "\r\n" + name + ": " + key + "\r\n", 403},
+        {css, "Range: bytes=0-3\r\n", 403},
+        {font, "Sec-Fetch-Dest: font\r\n", 403},
+        {css, name.toLower() + ":" + key + "\r\n", 200},
+        {font, "Sec-Fetch-Dest: font\r\n" + name + ": " + key + "\r\n", 200},
+    };
+    for (const Case& c : cases) {
+        const Reply reply =
+            exchange(server.port(), "GET " + c.target + " HTTP/1.1\r\nHost: " + host + "\r\n" +
+                                        c.headers + "\r\n");
+        EXPECT_EQ(reply.status, c.status)
+            << c.target.toStdString() << " " << c.headers.toStdString();
+        if (c.status != 200) {
+            EXPECT_EQ(reply.body, "") << c.headers.toStdString();
+        }
+    }
+    // The key changes with the showing.
+    ASSERT_TRUE(server.serve(QString::fromStdString(dir.folder() + "site")));
+    EXPECT_NE(server.key(), key);
+    const QByteArray fresh = "/" + server.partUrl("/").path().split('/').value(1).toLatin1();
+    const Reply old =
+        exchange(server.port(), "GET " + fresh + "/page.css HTTP/1.1\r\nHost: " + host + "\r\n" +
+                                    name + ": " + key + "\r\n\r\n");
+    EXPECT_EQ(old.status, 403);
+    EXPECT_EQ(get(fresh + "/page.css").status, 200);
+    server.stopServing();
+    EXPECT_TRUE(server.key().isEmpty());
+}
+
+// Local clients that connect and send nothing: they are closed after a short
+// time, and while every place is taken the oldest of them gives way to a new
+// client, whose request is answered.
+TEST_F(PartServerTest, IdleClientsGiveWayToRequests) {
+    // So that none of them times out while the places fill up.
+    server.setRequestTimeout(60000);
+    ASSERT_TRUE(server.serve(QString::fromStdString(dir.folder() + "site")));
+    token = server.partUrl("/").path().split('/').value(1).toLatin1();
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < webview::PartServer::kMaxConnections; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, server.port());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return idle.back()->state() == QAbstractSocket::ConnectedState; }, 5000));
+    }
+    // Let the server take all of them in.
+    QTest::qWait(200);
+    const Reply served = get("/" + token + "/page.css");
+    EXPECT_EQ(served.status, 200);
+    EXPECT_EQ(served.body, "#a { color: red }");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return idle.front()->state() != QAbstractSocket::ConnectedState; }, 1000))
+        << "the oldest idle client was not closed";
+    EXPECT_EQ(idle.back()->state(), QAbstractSocket::ConnectedState);
+
+    // With the server's own time limit, a client that never sends its
+    // request does not stay long.
+    webview::PartServer fresh;
+    ASSERT_TRUE(fresh.serve(QString::fromStdString(dir.folder() + "site")));
+    QTcpSocket silent;
+    silent.connectToHost(QHostAddress::LocalHost, fresh.port());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return silent.state() == QAbstractSocket::ConnectedState; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return silent.state() != QAbstractSocket::ConnectedState; }, 6000))
+        << "an idle client was kept open";
 }
 
 }  // namespace

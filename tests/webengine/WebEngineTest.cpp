@@ -8,9 +8,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QImage>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QThread>
+#include <QUdpSocket>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -20,11 +24,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/WebView.h"
 #include "gui/webview/PartServer.h"
 #include "support/EngineView.h"
+#include "support/RecordingShell.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -61,7 +67,8 @@ protected:
         host->resize(320, 240);
         auto* layout = new QVBoxLayout(host.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        gui::EngineWebViewFactory factory(QString::fromStdString(testing_support::programDir()));
+        gui::EngineWebViewFactory factory(QString::fromStdString(testing_support::programDir()),
+                                          shell);
         view = factory.create(host.get());
         layout->addWidget(view->widget());
         host->show();
@@ -135,6 +142,7 @@ protected:
                 << probes[i] << ": " << (isRed(stripeColour(image, i)) ? "wrong" : "no answer");
     }
 
+    testing_support::RecordingShell shell;
     std::unique_ptr<QWidget> host;
     std::unique_ptr<gui::WebView> view;
 };
@@ -562,6 +570,223 @@ TEST_F(WebEngineTest, SampleMoviePlaysThroughThePlayer) {
     // Its second frame puts a green square on the stage.
     const QImage later = renderUntil(hasArea(qRgb(0x3C, 0xC8, 0x50), 2000), 20000);
     EXPECT_GE(countNear(later, qRgb(0x3C, 0xC8, 0x50)), 2000) << "the movie did not play on";
+}
+
+// Asks for url as another process of the machine would, straight over a
+// socket; returns the status line and the body.
+std::pair<std::string, std::string> askFromOutside(const QUrl& url) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(url.port()));
+    if (!socket.waitForConnected(5000)) return {"no connection", ""};
+    socket.write("GET " + url.path(QUrl::FullyEncoded).toLatin1() +
+                 " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(url.port()) + "\r\n\r\n");
+    QByteArray data;
+    QElapsedTimer timer;
+    timer.start();
+    while (socket.state() == QAbstractSocket::ConnectedState && timer.elapsed() < 5000) {
+        QTest::qWait(5);
+        data += socket.readAll();
+    }
+    data += socket.readAll();
+    const qsizetype end = data.indexOf("\r\n\r\n");
+    return {data.left(data.indexOf("\r\n")).toStdString(),
+            end < 0 ? std::string() : data.mid(end + 4).toStdString()};
+}
+
+// A page hands out the address of a picture of its style sheet, as its
+// script reads it from the computed style and the resource timings. Another
+// process that asks for that file, or for another beside it, with that
+// address gets nothing. Once the view has gone on to another page of the
+// folder, the address no longer serves even the engine, while the new page
+// loads its own parts.
+TEST_F(WebEngineTest, APartsAddressHandedOutByThePageServesNoOtherProcess) {
+    QWidget* engine = testing_support::engineView(view->widget());
+    ASSERT_NE(engine, nullptr);
+    TempDir dir;
+    dir.write("site/bg.gif", kYellowGif);
+    dir.write("site/secret.txt", "top secret");
+    dir.write("site/own.css", "body { margin: 0; background: url(bg.gif); }");
+    dir.write("site/next.htm", R"(<!DOCTYPE html><html><head>
+<link rel="stylesheet" href="own.css"></head><body><script>
+const results = {};
+function probe(name, src) { const i = new Image();
+  i.onload = () => report(name, 'loaded'); i.onerror = () => report(name, 'refused'); i.src = src; }
+function report(name, value) { results[name] = value;
+  if (Object.keys(results).length === 2)
+    document.title = 'old ' + results.old + ', own ' + results.own; }
+probe('old', decodeURIComponent(location.hash.substring(1)));
+probe('own', getComputedStyle(document.body).backgroundImage.replace(/^url\("?|"?\)$/g, ''));
+</script></body></html>)");
+    const std::string page = dir.write("site/index.htm", R"(<!DOCTYPE html><html><head>
+<link rel="stylesheet" href="own.css"></head><body><script>
+const look = setInterval(() => {
+  const fromTiming = performance.getEntriesByType('resource').map(e => e.name)
+    .find(n => n.endsWith('bg.gif'));
+  if (!fromTiming) return;
+  clearInterval(look);
+  const fromStyle = getComputedStyle(document.body).backgroundImage
+    .replace(/^url\("?|"?\)$/g, '');
+  document.title = 'addresses ' + fromStyle + ' ' + fromTiming;
+  setTimeout(() => { location.href = 'next.htm#' + encodeURIComponent(fromStyle); }, 2000);
+}, 20);
+</script></body></html>)");
+    view->showPage(QString::fromStdString(page));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return engine->property("title").toString().startsWith("addresses "); }, 30000))
+        << engine->property("title").toString().toStdString();
+    const QStringList addresses =
+        engine->property("title").toString().mid(10).split(' ', Qt::SkipEmptyParts);
+    ASSERT_EQ(addresses.size(), 2);
+    for (const QString& address : addresses) {
+        const QUrl picture(address);
+        ASSERT_EQ(picture.host(), "127.0.0.1") << address.toStdString();
+        QUrl secret = picture;
+        secret.setPath(picture.path().replace("bg.gif", "secret.txt"));
+        for (const QUrl& url : {picture, secret}) {
+            const auto [status, body] = askFromOutside(url);
+            EXPECT_NE(status.find(" 403 "), std::string::npos)
+                << url.toString().toStdString() << ": " << status;
+            EXPECT_EQ(body, "") << url.toString().toStdString();
+        }
+    }
+
+    // The page goes on to the next one of its folder.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return engine->property("title").toString().startsWith("old "); }, 30000))
+        << engine->property("title").toString().toStdString();
+    EXPECT_EQ(engine->property("title").toString().toStdString(), "old refused, own loaded");
+}
+
+// A page tries to leave its folder for a server of the machine standing for
+// the web, by script, by a form, by a click it makes itself and by a refresh,
+// and to open a local file: the view stays on the page and nothing reaches
+// the server. A web or mail link the person clicks goes to the desktop's
+// program, also one meant for a window of its own, and the view stays too.
+TEST_F(WebEngineTest, APageKeepsToItsFolderAndHandsClickedLinksToTheDesktop) {
+    QWidget* engine = testing_support::engineView(view->widget());
+    ASSERT_NE(engine, nullptr);
+    QTcpServer web;
+    ASSERT_TRUE(web.listen(QHostAddress::LocalHost, 0));
+    int reached = 0;
+    QObject::connect(&web, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = web.nextPendingConnection()) {
+            ++reached;
+            s->abort();
+            s->deleteLater();
+        }
+    });
+    const std::string origin = "http://127.0.0.1:" + std::to_string(web.serverPort());
+    TempDir dir;
+    dir.write("site/other.htm", "<!DOCTYPE html><html><body>other</body></html>");
+    const std::string page = dir.write("site/index.htm", R"(<!DOCTYPE html><html><head>
+<style>body{margin:0} a{display:block;height:100px}</style></head><body>
+<a id="web" href=")" + origin + R"(/clicked?from=page" style='background:rgb(30,160,170)'>web</a>
+<a id="mail" href="mailto:someone@example.com" style='background:rgb(200,40,160)'>mail</a>
+<a id="away" href=")" + origin + R"(/window" target="_blank"
+ style='background:rgb(30,60,170)'>away</a>
+<form id="form" action=")" + origin + R"(/form" method="get"><input name="q" value="x"></form>
+<script>
+const steps = [
+  () => { location.href = ')" + origin + R"(/script'; },
+  () => document.getElementById('form').submit(),
+  () => document.getElementById('web').click(),
+  () => document.getElementById('mail').click(),
+  () => { const m = document.createElement('meta'); m.httpEquiv = 'refresh';
+          m.content = '0;url=)" + origin + R"(/refresh'; document.head.appendChild(m); },
+  () => { location.href = 'ftp://127.0.0.1:)" + std::to_string(web.serverPort()) +
+                                                             R"(/ftp'; },
+  () => { location.href = 'file:///etc/passwd'; },
+  () => { window.open(')" + origin + R"(/window'); },
+];
+let step = 0;
+function next() {
+  if (step < steps.length) { try { steps[step++](); } catch (e) {} setTimeout(next, 400); }
+  else document.title = 'tried';
+}
+window.addEventListener('load', () => setTimeout(next, 100));
+</script></body></html>)");
+    host->resize(320, 480);
+    view->showPage(QString::fromStdString(page));
+    const QUrl shown =
+        QTest::qWaitFor(
+            [&] { return engine->property("url").toUrl().path() == QLatin1String("/index.htm"); },
+            30000)
+            ? engine->property("url").toUrl()
+            : QUrl();
+    ASSERT_EQ(shown.scheme(), "quillory");
+    const bool tried =
+        QTest::qWaitFor([&] { return engine->property("title").toString() == "tried"; }, 30000);
+    EXPECT_TRUE(tried) << "the page was left: "
+                       << engine->property("url").toUrl().toString().toStdString();
+    QTest::qWait(500);
+    EXPECT_EQ(reached, 0) << "the page reached the server";
+    EXPECT_TRUE(shell.openedAddresses.isEmpty()) << shell.openedAddresses.join(' ').toStdString();
+    EXPECT_EQ(engine->property("url").toUrl().toString().toStdString(),
+              shown.toString().toStdString());
+
+    // The person clicks the web link, then the mail link.
+    QWidget* input = engine->focusProxy() ? engine->focusProxy() : engine;
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(60, 50));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell.openedAddresses.size() == 1; }, 10000));
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(60, 150));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell.openedAddresses.size() == 2; }, 10000));
+    // One that would open a window of its own goes there too.
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(60, 250));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell.openedAddresses.size() == 3; }, 10000));
+    QTest::qWait(500);
+    EXPECT_EQ(shell.openedAddresses.join(' ').toStdString(),
+              origin + "/clicked?from=page mailto:someone@example.com " + origin + "/window");
+    EXPECT_EQ(reached, 0) << "the page reached the server";
+    EXPECT_EQ(engine->property("url").toUrl().toString().toStdString(),
+              shown.toString().toStdString());
+}
+
+// A page that sets up WebRTC with STUN and TURN servers (from the page and
+// from frames it makes) and a WebTransport session (from the page and from a
+// worker) at servers of the machine: no packet reaches them.
+TEST_F(WebEngineTest, APageSendsNothingByWebRtcOrWebTransport) {
+    QWidget* engine = testing_support::engineView(view->widget());
+    ASSERT_NE(engine, nullptr);
+    QUdpSocket udp;
+    ASSERT_TRUE(udp.bind(QHostAddress::LocalHost, 0));
+    QTcpServer tcp;
+    ASSERT_TRUE(tcp.listen(QHostAddress::LocalHost, 0));
+    const std::string u = std::to_string(udp.localPort());
+    const std::string t = std::to_string(tcp.serverPort());
+    TempDir dir;
+    const std::string page = dir.write("site/index.htm", R"(<!DOCTYPE html><html><body><script>
+const servers = {iceServers: [{urls: 'stun:127.0.0.1:)" + u + R"('},
+  {urls: 'turn:127.0.0.1:)" + u + R"(?transport=udp', username: 'u', credential: 'c'},
+  {urls: 'turn:127.0.0.1:)" + t + R"(?transport=tcp', username: 'u', credential: 'c'}]};
+function connect(Connection) {
+  try { const pc = new Connection(servers); pc.createDataChannel('d');
+    pc.createOffer().then(o => pc.setLocalDescription(o)).catch(() => {}); } catch (e) {}
+}
+const rtc = 'const servers = ' + JSON.stringify(servers) + '; ' + connect.toString() +
+  '; connect(window.RTCPeerConnection); connect(window.webkitRTCPeerConnection);';
+// From the page and from frames of its own making.
+eval(rtc);
+for (const source of ['srcdoc', 'data', 'blob']) {
+  const f = document.createElement('iframe');
+  const html = '<script>' + rtc + '<' + '/script>';
+  if (source === 'srcdoc') f.srcdoc = html;
+  else if (source === 'data') f.src = 'data:text/html,' + encodeURIComponent(html);
+  else f.src = URL.createObjectURL(new Blob([html], {type: 'text/html'}));
+  document.body.appendChild(f);
+}
+const transport = "try { const t = new WebTransport('https://127.0.0.1:)" +
+                                                             u + R"(/');" +
+  " t.ready.catch(() => {}); t.closed.catch(() => {}); } catch (e) {}";
+try { eval(transport); } catch (e) {}
+try { new Worker(URL.createObjectURL(new Blob([transport]))); } catch (e) {}
+setTimeout(() => { document.title = 'tried'; }, 3000);
+</script></body></html>)");
+    view->showPage(QString::fromStdString(page));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return engine->property("title").toString() == "tried"; }, 30000));
+    QTest::qWait(1000);
+    EXPECT_FALSE(udp.hasPendingDatagrams()) << "a datagram reached the server";
+    EXPECT_FALSE(tcp.hasPendingConnections()) << "a connection reached the server";
 }
 
 }  // namespace
