@@ -11,6 +11,7 @@
 
 #include "platform/DirSearch.h"
 #include "platform/Error.h"
+#include "platform/ReadFile.h"
 #include "platform/ReplaceFile.h"
 #include "platform/Text.h"
 #include "platform/UniqueFd.h"
@@ -19,12 +20,6 @@
 namespace core {
 
 namespace {
-
-std::string reason(int error) { return std::strerror(error); }
-
-[[noreturn]] void cannotOpen(const std::string& fileName, int error) {
-    throw platform::FileError("Cannot open file \"" + fileName + "\". " + reason(error) + ".");
-}
 
 bool isExistingFile(const std::string& fileName) {
     struct stat info {};
@@ -56,11 +51,10 @@ void AddTrailingBackslash(std::string& path) {
 }
 
 void CopyFileByStream(const std::string& source, const std::string& destination) {
-    platform::UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.valid()) cannotOpen(source, errno);
-    struct stat sourceInfo {};
-    if (::fstat(in.get(), &sourceInfo) != 0) cannotOpen(source, errno);
-    if (S_ISDIR(sourceInfo.st_mode)) cannotOpen(source, EISDIR);
+    // Only a regular file is copied, and opening never waits on a pipe or a
+    // device put in its place.
+    const platform::OpenedFile in = platform::OpenRegularFile(source);
+    const struct stat& sourceInfo = in.info;
 
     // Copying a file onto its own name is refused rather than done.
     struct stat destinationInfo {};
@@ -77,7 +71,7 @@ void CopyFileByStream(const std::string& source, const std::string& destination)
     // leaves it as it was. A new file gets the source's permission bits less
     // the umask; a file it replaces passes on its own.
     platform::ReplaceFile out(destination, sourceInfo.st_mode & 0777);
-    out.CopyFrom(in.get(), source);
+    out.CopyFrom(in.fd.get(), source);
     out.Sync();
     out.Commit();
 }

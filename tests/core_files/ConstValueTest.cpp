@@ -9,6 +9,7 @@
 
 #include "core/ConstValue.h"
 #include "platform/Error.h"
+#include "support/PlantedFifo.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -130,6 +131,15 @@ TEST(CopyFileByStream, FailuresThrowNamingTheFile) {
     // Copying a file onto itself must not empty it.
     expectError(source, source, source);
     EXPECT_EQ(dir.read("src.txt"), "data");
+    // A pipe or a device where the soft's file was is refused at once,
+    // without waiting for a writer, and no copy is made.
+    {
+        const testing_support::PlantedFifo fifo(dir.path() / "pipe.bin");
+        expectError(fifo.path().string(), target, fifo.path().string());
+        EXPECT_FALSE(fifo.readerWaited()) << "the copy waited for the pipe's writer";
+    }
+    expectError("/dev/zero", target, "/dev/zero");
+    EXPECT_FALSE(fs::exists(target));
 }
 
 TEST(CopyFileByStream, ALinkOfTheTargetsNameIsReplacedNotWrittenThrough) {
