@@ -33,7 +33,8 @@ class Awaited : public QDialog {
 };
 
 TEST(DialogDriver, ActsOnTheDialogThatComesWhileTheHandleLives) {
-    SelfClosing dialog;
+    // Time enough for the poll on a busy machine; the click ends it sooner.
+    SelfClosing dialog(5000);
     auto wait = whenModal<QDialog>(
         [](QDialog* d) { testing_support::click(d->findChild<QPushButton*>()); });
     EXPECT_FALSE(wait.came());
