@@ -727,3 +727,18 @@ void PreparedCommand::Execute(const DbParams& params) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+// The forward-only reader's way in (RowReader.h).
+sqlite3_stmt* PrepareQuery(Connection& connection, std::string_view sql, const DbParams& params) {
+    Statement stmt = prepareOne(requireOpen(connection.Handle()), sql);
+    bindParams(connection, stmt.get(), params, sql);
+    return stmt.release();
+}
+
+std::string WithStatement(const std::string& message, std::string_view sql) {
+    return withStatement(message, sql);
+}
+
+}  // namespace platform
