@@ -20,6 +20,13 @@ void RowReader::StatementDeleter::operator()(sqlite3_stmt* stmt) const noexcept 
 RowReader::RowReader(Connection& connection, std::string sql, const DbParams& params)
     : connection_(connection), sql_(std::move(sql)) {
     stmt_.reset(PrepareQuery(connection_, sql_, params));
+    const int count = sqlite3_column_count(stmt_.get());
+    columns_.reserve(static_cast<std::size_t>(count));
+    for (int c = 0; c < count; ++c) {
+        const char* name = sqlite3_column_name(stmt_.get(), c);
+        columns_.emplace_back(name ? name : "");
+    }
+    types_.resize(columns_.size());
 }
 
 RowReader::~RowReader() = default;
@@ -34,7 +41,6 @@ bool RowReader::Next() {
     if (rc == SQLITE_ROW) {
         // Reading a value as text may change the type SQLite reports for
         // it, so each field's type is taken before anything is read.
-        types_.resize(static_cast<std::size_t>(sqlite3_column_count(stmt_.get())));
         for (std::size_t c = 0; c < types_.size(); ++c)
             types_[c] = sqlite3_column_type(stmt_.get(), static_cast<int>(c));
         onRow_ = true;
@@ -48,20 +54,16 @@ bool RowReader::Next() {
 }
 
 int RowReader::FieldIndex(std::string_view name) const {
-    const int count = sqlite3_column_count(stmt_.get());
-    for (int c = 0; c < count; ++c) {
-        const char* column = sqlite3_column_name(stmt_.get(), c);
-        if (equalsIgnoreCase(column ? column : "", name)) return c;
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        if (equalsIgnoreCase(columns_[c], name)) return static_cast<int>(c);
     }
     throw DbError(WithStatement("Field " + quoted(name) + " not found.", sql_));
 }
 
 std::string_view RowReader::RequireField(int column) const {
-    const char* name = column >= 0 && column < sqlite3_column_count(stmt_.get())
-                           ? sqlite3_column_name(stmt_.get(), column)
-                           : nullptr;
-    const std::string_view field = name ? name : "";
-    if (!name) throw DbError(WithStatement("Field " + quoted(field) + " not found.", sql_));
+    if (column < 0 || static_cast<std::size_t>(column) >= columns_.size())
+        throw DbError(WithStatement("Field \"\" not found.", sql_));
+    const std::string_view field = columns_[static_cast<std::size_t>(column)];
     if (!onRow_) {
         throw DbError(
             WithStatement("Field " + quoted(field) + " read with no current record.", sql_));

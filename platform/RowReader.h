@@ -61,6 +61,7 @@ private:
     Connection& connection_;
     std::string sql_;
     std::unique_ptr<sqlite3_stmt, StatementDeleter> stmt_;
+    std::vector<std::string> columns_;
     // The type of each field of the current row as it was read.
     std::vector<int> types_;
     std::size_t rows_ = 0;
