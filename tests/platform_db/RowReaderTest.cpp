@@ -9,23 +9,14 @@
 
 #include "platform/RowReader.h"
 #include "support/CatalogueFixture.h"
+#include "support/DbErrorOf.h"
 #include "support/TempDir.h"
 
 namespace {
 
+using catalogue_test::dbErrorOf;
 using catalogue_test::OpenCatalogue;
 using testing::HasSubstr;
-
-template <typename F>
-std::string dbErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const platform::DbError& e) {
-        return e.what();
-    }
-    ADD_FAILURE() << "no DbError";
-    return {};
-}
 
 TEST(RowReader, ReadsEveryRowInOrderWithTheDataSetsReadings) {
     testing_support::TempDir dir;
