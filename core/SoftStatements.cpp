@@ -85,31 +85,39 @@ void Open(platform::DataSet& data, const Statement& query) {
     data.Open();
 }
 
-void ReadSoftRows(platform::DataSet& data, SoftRowTable& out) {
-    if (data.Eof()) return;
-    const int count = data.RecordCount();
-    const int addressAt = data.FieldIndex("SoftAddress");
-    const int nameAt = data.FieldIndex("SoftName");
-    const int versionAt = data.FieldIndex("SoftVersion");
-    const int sizeAt = data.FieldIndex("SoftSize");
-    const int authorAt = data.FieldIndex("SoftAuthor");
-    const int homePageAt = data.FieldIndex("SoftHomePage");
-    const int idAt = data.FieldIndex("SoftID");
-    const int typeAt = data.FieldIndex("SoftChildID");
-    out.reserve(out.size() + static_cast<std::size_t>(count));
+SoftRowsRead ReadSoftRows(platform::RowReader& reader, SoftRowTable& out) {
+    SoftRowsRead read;
+    int addressAt = -1, nameAt = -1, versionAt = -1, sizeAt = -1, authorAt = -1, homePageAt = -1,
+        idAt = -1, typeAt = -1;
     std::string address, name, version, author, homePage;
-    for (int i = 0; i < count; ++i) {
-        data.FieldAsStringAt(addressAt, address);
-        data.FieldAsStringAt(nameAt, name);
-        data.FieldAsStringAt(versionAt, version);
-        const std::string size = std::to_string(data.FieldAsIntegerAt(sizeAt)) + "K";
-        data.FieldAsStringAt(authorAt, author);
-        data.FieldAsStringAt(homePageAt, homePage);
-        const std::string id = std::to_string(data.FieldAsIntegerAt(idAt));
-        out.append({name, version, size, author, homePage, address, id},
-                   data.FieldValueIntegerAt(typeAt));
-        data.Next();
+    while (reader.Next()) {
+        ++read.count;
+        if (read.failure) continue;
+        try {
+            if (read.count == 1) {
+                addressAt = reader.FieldIndex("SoftAddress");
+                nameAt = reader.FieldIndex("SoftName");
+                versionAt = reader.FieldIndex("SoftVersion");
+                sizeAt = reader.FieldIndex("SoftSize");
+                authorAt = reader.FieldIndex("SoftAuthor");
+                homePageAt = reader.FieldIndex("SoftHomePage");
+                idAt = reader.FieldIndex("SoftID");
+                typeAt = reader.FieldIndex("SoftChildID");
+            }
+            reader.FieldAsStringAt(addressAt, address);
+            reader.FieldAsStringAt(nameAt, name);
+            reader.FieldAsStringAt(versionAt, version);
+            const std::string size = std::to_string(reader.FieldAsIntegerAt(sizeAt)) + "K";
+            reader.FieldAsStringAt(authorAt, author);
+            reader.FieldAsStringAt(homePageAt, homePage);
+            const std::string id = std::to_string(reader.FieldAsIntegerAt(idAt));
+            out.append({name, version, size, author, homePage, address, id},
+                       reader.FieldValueIntegerAt(typeAt));
+        } catch (const platform::DbError&) {
+            read.failure = std::current_exception();
+        }
     }
+    return read;
 }
 
 int CompareText(std::string_view a, std::string_view b) {

@@ -6,12 +6,14 @@
 // the list's compare routine and the address helpers.
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/SoftRowTable.h"
 #include "platform/Database.h"
+#include "platform/RowReader.h"
 
 namespace core {
 
@@ -53,12 +55,21 @@ void Open(platform::DataSet& data, const Statement& query);
 
 // ---- rows of the soft list ----
 
-// Appends the rows of an open data set, in the order the database returns
-// them, to out: name, version, the size in K followed by "K", author, home
-// page, address and the key in decimal, with the soft's type. A row that
-// cannot be read (a missing column, a value that is no integer) throws
-// platform::DbError; the rows before it stay in out.
-void ReadSoftRows(platform::DataSet& data, SoftRowTable& out);
+// What reading the soft list's rows gave: the number of rows the query
+// gives and, when one of them could not be read, its error.
+struct SoftRowsRead {
+    std::size_t count = 0;
+    std::exception_ptr failure;
+};
+
+// Appends the rows of the query, in the order the database returns them, to
+// out: name, version, the size in K followed by "K", author, home page,
+// address and the key in decimal, with the soft's type. A row that cannot be
+// read (a missing column, a value that is no integer) is not stored and
+// neither is any row after it: the rows before it stay in out, the rest are
+// still counted, and its platform::DbError is in failure. A step of the
+// query that fails throws platform::DbError.
+SoftRowsRead ReadSoftRows(platform::RowReader& reader, SoftRowTable& out);
 
 // The list's compare routine: byte by byte, with a to z taken as A to Z and
 // nothing else folded; a text that begins the other comes first.

@@ -84,20 +84,17 @@ void TFrmMain::LoadSoftList(const std::string& statement, const platform::DbPara
     // Each row's sort key of the sort column is made as the row is stored.
     core::SoftRowTable rows;
     rows.setKeyCell(SortColumn);
-    std::exception_ptr failure;
     const platform::ContentStamp stamp = ADOConnection1->CurrentStamp();
+    // The rows are read straight into the list's store; the caption gives
+    // every row the query gives, also when one of them could not be read.
+    core::SoftRowsRead read;
     {
-        platform::CloseOnExit close{*RsNode};
-        core::Open(*RsNode, query);
-        const int count = RsNode->Eof() ? 0 : RsNode->RecordCount();
-        Lbl_SoftType->setText((node ? node->text(0) : QString()) + "(" + QString::number(count) +
-                              ")");
-        try {
-            core::ReadSoftRows(*RsNode, rows);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        platform::RowReader reader(*ADOConnection1, query.sql, query.params);
+        read = core::ReadSoftRows(reader, rows);
     }
+    std::exception_ptr failure = read.failure;
+    Lbl_SoftType->setText((node ? node->text(0) : QString()) + "(" +
+                          QString::number(static_cast<qulonglong>(read.count)) + ")");
 
     // A row's icon: the desktop's icon of its file, the shipped "missing
     // file" icon when no file is there; for a folder soft the shipped folder

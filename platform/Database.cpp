@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/CatalogueSchema.h"
+#include "platform/FieldValue.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -886,41 +887,18 @@ std::int64_t DataSet::FieldValueIntegerAt(int column) const {
 }
 
 void DataSet::RequireValue(const Field& field, std::string_view name) {
-    if (std::holds_alternative<std::monostate>(*field.cell)) {
-        throw DbError("Field " + inQuotes(name) + " holds no value.");
-    }
+    if (std::holds_alternative<std::monostate>(*field.cell)) ThrowNoValue(name);
 }
 
 std::int64_t DataSet::FieldToInteger(const Field& field, std::string_view name) {
     if (const auto* number = std::get_if<std::int64_t>(field.cell)) return *number;
-    if (const auto* real = std::get_if<double>(field.cell)) {
-        if (std::isfinite(*real) && std::fabs(*real) < 9.2e18) return std::llround(*real);
-        throw DbError("Field " + inQuotes(name) + " holds a number out of the integer range.");
-    }
-    const std::string_view text = field.text;
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isBlank(text[begin])) ++begin;
-    while (end > begin && isBlank(text[end - 1])) --end;
-    const char* first = text.data() + begin;
-    const char* last = text.data() + end;
-    if (first < last && *first == '+') ++first;
-    std::int64_t value = 0;
-    const auto [ptr, ec] = std::from_chars(first, last, value);
-    if (first == last || ec != std::errc() || ptr != last) {
-        throw DbError("Field " + inQuotes(name) + " holds " + inQuotes(text) +
-                      ", which is no whole number.");
-    }
-    return value;
+    if (const auto* real = std::get_if<double>(field.cell)) return IntegerOfReal(*real, name);
+    return IntegerOfText(field.text, name);
 }
 
 std::string DataSet::FieldToString(const Field& field) {
     if (const auto* number = std::get_if<std::int64_t>(field.cell)) return std::to_string(*number);
-    if (const auto* real = std::get_if<double>(field.cell)) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.15g", *real);
-        return buffer;
-    }
+    if (const auto* real = std::get_if<double>(field.cell)) return TextOfReal(*real);
     return std::string(field.text);
 }
 
@@ -972,6 +950,21 @@ void PreparedCommand::Execute(const DbParams& params) {
         }
     } reset{stmt_};
     runToEnd(connection_, stmt_, params, sql_);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+// The forward-only reader's way in (RowReader.h).
+sqlite3_stmt* PrepareQuery(Connection& connection, std::string_view sql, const DbParams& params) {
+    Statement stmt = prepareOne(requireOpen(connection.Handle()), sql);
+    bindParams(connection, stmt.get(), params, sql);
+    return stmt.release();
+}
+
+std::string WithStatement(const std::string& message, std::string_view sql) {
+    return withStatement(message, sql);
 }
 
 }  // namespace platform

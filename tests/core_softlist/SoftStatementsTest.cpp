@@ -67,6 +67,14 @@ TEST(AddressParts, MarkerFolderAndFileName) {
     }
 }
 
+// Reads the rows of the soft list's query; a row that cannot be read fails.
+void readSoftRows(OpenCatalogue& db, const core::Statement& query, core::SoftRowTable& rows) {
+    platform::RowReader reader(db.connection, query.sql, query.params);
+    const core::SoftRowsRead read = core::ReadSoftRows(reader, rows);
+    if (read.failure) std::rethrow_exception(read.failure);
+    EXPECT_EQ(read.count, rows.size());
+}
+
 class StatementsTest : public ::testing::Test {
 protected:
     testing_support::TempDir dir;
@@ -86,9 +94,8 @@ TEST_F(StatementsTest, NamesKeywordsAndAddressesAreValuesNeverStatementText) {
         core::Open(db.data, core::SoftAddressQuery(name));
         ASSERT_EQ(db.data.RecordCount(), 1) << name;
         EXPECT_EQ(db.data.FieldAsString("SoftAddress"), "/x/" + name);
-        core::Open(db.data, core::SoftsOfTypeQuery(type));
         core::SoftRowTable rows;
-        core::ReadSoftRows(db.data, rows);
+        readSoftRows(db, core::SoftsOfTypeQuery(type), rows);
         ASSERT_EQ(rows.size(), 1u) << name;
         EXPECT_EQ(rows[0].name, name);
         EXPECT_EQ(rows[0].size, "0K");
@@ -120,22 +127,45 @@ TEST_F(StatementsTest, NamesCompareWithoutLetterCaseAndAddressesExactly) {
     EXPECT_EQ(queryInt(path, "SELECT 'É' = 'é' COLLATE NOCASE"), 0);
 }
 
-TEST_F(StatementsTest, ARowThatCannotBeReadKeepsTheRowsBeforeIt) {
+// A row that cannot be read ends the rows stored, wherever it stands; the
+// rows before it stay and every row of the query is still counted.
+TEST_F(StatementsTest, ARowThatCannotBeReadKeepsTheRowsBeforeItAndTheFullCount) {
     const std::string path = makeCatalogue(
         dir,
         "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftSize) VALUES ('a', 1, 5);\n"
-        "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftSize) VALUES ('b', 1, 6);\n");
+        "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftSize) VALUES ('b', 1, 6);\n"
+        "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftSize) VALUES ('c', 1, 7);\n"
+        "INSERT INTO SoftDetail (SoftName, SoftChildID, SoftSize) VALUES ('d', 1, 8);\n");
     OpenCatalogue db(path);
-    // The second row's size reads as NULL, as in a catalogue made elsewhere.
-    core::Open(db.data, core::Statement{"SELECT SoftID, SoftName, SoftChildID, CASE SoftName "
-                                        "WHEN 'b' THEN NULL ELSE SoftSize END AS SoftSize, "
-                                        "SoftAddress, SoftVersion, SoftAuthor, SoftHomePage "
-                                        "FROM SoftDetail ORDER BY SoftID",
-                                        {}});
+    struct Case {
+        const char* bad;  // the row whose size reads as NULL, as in a catalogue made elsewhere
+        std::size_t kept;
+    };
+    for (const Case c : {Case{"a", 0}, Case{"b", 1}, Case{"d", 3}, Case{"none", 4}}) {
+        platform::RowReader reader(
+            db.connection,
+            "SELECT SoftID, SoftName, SoftChildID, CASE SoftName WHEN ? THEN NULL ELSE SoftSize "
+            "END AS SoftSize, SoftAddress, SoftVersion, SoftAuthor, SoftHomePage FROM SoftDetail "
+            "ORDER BY SoftID",
+            {std::string(c.bad)});
+        core::SoftRowTable rows;
+        const core::SoftRowsRead read = core::ReadSoftRows(reader, rows);
+        EXPECT_EQ(read.count, 4u) << c.bad;
+        EXPECT_EQ(read.failure != nullptr, c.kept < 4) << c.bad;
+        ASSERT_EQ(rows.size(), c.kept) << c.bad;
+        for (std::size_t i = 0; i < c.kept; ++i)
+            EXPECT_EQ(rows[i].size, std::to_string(5 + i) + "K") << c.bad;
+        if (read.failure) {
+            EXPECT_THROW(std::rethrow_exception(read.failure), platform::DbError);
+        }
+    }
+    // A query without a column the list needs fails on its first row only.
+    platform::RowReader reader(db.connection, "SELECT SoftID FROM SoftDetail");
     core::SoftRowTable rows;
-    EXPECT_THROW(core::ReadSoftRows(db.data, rows), platform::DbError);
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].size, "5K");
+    const core::SoftRowsRead read = core::ReadSoftRows(reader, rows);
+    EXPECT_EQ(read.count, 4u);
+    EXPECT_TRUE(read.failure);
+    EXPECT_TRUE(rows.empty());
 }
 
 // The list reads what it shows and the type, not the introduction or the
@@ -154,7 +184,7 @@ TEST_F(StatementsTest, TheListsQueriesReadTheShownColumnsOnly) {
         for (const char* column : {"SoftIntro", "SoftOS", "SoftDownLoad"})
             EXPECT_FALSE(db.data.HasField(column)) << query.sql << ": " << column;
         core::SoftRowTable rows;
-        core::ReadSoftRows(db.data, rows);
+        readSoftRows(db, query, rows);
         ASSERT_EQ(rows.size(), 1u) << query.sql;
         const core::SoftRowView row = rows[0];
         EXPECT_EQ(row.name, "Tool");

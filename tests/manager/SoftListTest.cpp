@@ -124,6 +124,29 @@ TEST_F(SoftListTest, AMissingIconFileEndsTheFillWithAnErrorKeepingTheRowsBefore)
     EXPECT_EQ(column(0), QStringList({"B"})) << "the row before stays, unsorted";
 }
 
+// A row that cannot be read ends the fill with an error: the rows before it
+// stay, unsorted, and the caption strip counts every soft of the type.
+TEST_F(SoftListTest, ARowThatCannotBeReadKeepsTheRowsBeforeItAndTheFullCount) {
+    catalogue("englishdb.mdb",
+              std::string(kTypes) + soft("D", 2, "/nowhere/d") + soft("B", 2, "/nowhere/b") +
+                  soft("C", 2, "/nowhere/c") + soft("A", 2, "/nowhere/a") +
+                  // As in a catalogue made elsewhere, without the
+                  // trigger that keeps sizes whole numbers.
+                  "DROP TRIGGER SoftDetailSizeOnUpdate;\n"
+                  "UPDATE SoftDetail SET SoftSize = 'lots' WHERE SoftName = 'C';\n");
+    TFrmMain& w = startReport();
+    clickType("Archivers");
+    ASSERT_EQ(prompter.count(Ask::Error), 1);
+    EXPECT_NE(prompter.textsOf(Ask::Error)[0].indexOf("SoftSize"), -1);
+    EXPECT_EQ(w.Lbl_SoftType->text(), "Archivers(4)");
+    EXPECT_EQ(column(0), QStringList({"D", "B"})) << "the rows before stay, unsorted";
+
+    clickType("Editors");
+    EXPECT_EQ(w.Lbl_SoftType->text(), "Editors(0)");
+    EXPECT_EQ(w.ListViewSoft->rowCount(), 0);
+    EXPECT_EQ(prompter.count(Ask::Error), 1);
+}
+
 // A type of a few hundred softs: list, sort and later fills agree.
 TEST_F(SoftListTest, ColumnClickSortsAscendingAsTextAndLaterFillsKeepTheColumn) {
     std::string inserts = kTypes;
