@@ -310,8 +310,8 @@ private:
             job->fail(QWebEngineUrlRequestJob::RequestDenied);
             return;
         }
-        auto* file = new QFile(fileName, job);
-        if (!QFileInfo(fileName).isFile() || !file->open(QIODevice::ReadOnly)) {
+        auto* file = new QFile(job);
+        if (webview::openPart(*file, fileName) != webview::PartOpening::Opened) {
             delete file;
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
