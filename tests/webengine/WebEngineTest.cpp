@@ -789,4 +789,44 @@ setTimeout(() => { document.title = 'tried'; }, 3000);
     EXPECT_FALSE(tcp.hasPendingConnections()) << "a connection reached the server";
 }
 
+// A page that reaches past the request guard in other ways: a peer
+// connection made in an empty frame of its own (where no script of the view
+// runs first), by the address and by a name of the machine, and connections
+// it asks the engine to open ahead of time or names it asks to be looked up.
+// No connection reaches the server standing for the web.
+TEST_F(WebEngineTest, APageOpensNoConnectionFromAnEmptyFrameOrAhead) {
+    QWidget* engine = testing_support::engineView(view->widget());
+    ASSERT_NE(engine, nullptr);
+    QTcpServer peers;
+    ASSERT_TRUE(peers.listen(QHostAddress::LocalHost, 0));
+    QTcpServer ahead;
+    ASSERT_TRUE(ahead.listen(QHostAddress::LocalHost, 0));
+    const std::string t = std::to_string(peers.serverPort());
+    const std::string a = std::to_string(ahead.serverPort());
+    TempDir dir;
+    const std::string page = dir.write("site/index.htm", R"(<!DOCTYPE html><html><head>
+<link rel="preconnect" href="http://127.0.0.1:)" + a + R"(">
+<link rel="preconnect" href="https://127.0.0.1:)" + a + R"(" crossorigin>
+<link rel="preconnect" href="http://localhost:)" + a + R"(">
+<link rel="dns-prefetch" href="http://localhost:)" + a + R"(">
+</head><body><script>
+const servers = {iceServers: [
+  {urls: 'turn:127.0.0.1:)" + t + R"(?transport=tcp', username: 'u', credential: 'c'},
+  {urls: 'turn:localhost:)" + t + R"(?transport=tcp', username: 'u', credential: 'c'}]};
+const frame = document.createElement('iframe');
+document.body.appendChild(frame);
+for (const name of ['RTCPeerConnection', 'webkitRTCPeerConnection']) {
+  try { const pc = new frame.contentWindow[name](servers); pc.createDataChannel('d');
+    pc.createOffer().then(o => pc.setLocalDescription(o)).catch(() => {}); } catch (e) {}
+}
+setTimeout(() => { document.title = 'tried'; }, 3000);
+</script></body></html>)");
+    view->showPage(QString::fromStdString(page));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return engine->property("title").toString() == "tried"; }, 30000));
+    QTest::qWait(1000);
+    EXPECT_FALSE(peers.hasPendingConnections()) << "a peer connection reached the server";
+    EXPECT_FALSE(ahead.hasPendingConnections()) << "a connection ahead reached the server";
+}
+
 }  // namespace
