@@ -92,14 +92,17 @@ void prepareEngine() {
     // ours runs), WebTransport's, and those the engine opens ahead of time.
     // Every connection but a plain http one to the loopback address, where
     // the part server listens, goes to a proxy that is not there (the
-    // discard port of the loopback), so it reaches nothing and no name is
-    // looked up for it; WebRTC sends nothing that cannot pass the proxy (no
-    // UDP at all), and WebTransport is gone from pages and workers. The
-    // guard still refuses every http request but the part server's.
+    // discard port of the loopback), so it reaches nothing; WebRTC sends
+    // nothing that cannot pass the proxy (no UDP at all), and WebTransport
+    // is gone from pages and workers. The guard still refuses every http
+    // request but the part server's. No host name is looked up at all (a
+    // TURN server's name is, before its connection goes to the proxy): every
+    // name but the loopback address is unknown to the engine.
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     flags +=
         " --proxy-server=http://127.0.0.1:9"
         " --proxy-bypass-list=<-loopback>;http://127.0.0.1"
+        " \"--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1\""
         " --force-webrtc-ip-handling-policy=disable_non_proxied_udp"
         " --disable-blink-features=WebTransport";
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
