@@ -1,7 +1,6 @@
 #include "gui/webview/PartServer.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -202,10 +201,15 @@ private:
         const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(target.mid(slash)));
         const QString fileName = resolveInside(server_.root_, path);
         if (fileName.isEmpty()) return fail(403, "Forbidden");
-        const QFileInfo info(fileName);
-        if (info.exists() && !info.isFile()) return fail(403, "Forbidden");
-        file_ = std::make_unique<QFile>(fileName);
-        if (!info.isFile() || !file_->open(QIODevice::ReadOnly)) return fail(404, "Not Found");
+        file_ = std::make_unique<QFile>();
+        switch (openPart(*file_, fileName)) {
+            case PartOpening::Opened:
+                break;
+            case PartOpening::Missing:
+                return fail(404, "Not Found");
+            case PartOpening::Refused:
+                return fail(403, "Forbidden");
+        }
 
         const qint64 size = file_->size();
         ByteRange part{0, size - 1};

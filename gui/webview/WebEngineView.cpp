@@ -36,12 +36,11 @@
 // A page keeps to its folder: the view goes only to the addresses of its
 // showing. A web or mail link that the person clicks is handed to the
 // desktop's program for it; every other way out (a script, a form, a
-// redirect) is not taken. WebRTC and WebTransport, whose packets pass no
-// request guard, are off: the engine's switches keep WebRTC from UDP and
-// drop WebTransport, and a script run first in every document takes away
-// the peer connection. A frame that a page makes empty (about:blank) gets
-// no script of ours, so a peer connection made there may still reach a TURN
-// server over TCP.
+// redirect) is not taken. The connections that pass no request guard
+// (WebRTC's, WebTransport's, those opened ahead of time) reach nothing: the
+// engine sends all but the part server's through a proxy that is not there,
+// keeps WebRTC from UDP and drops WebTransport, and a script run first in
+// every document takes away the peer connection.
 
 #include <unistd.h>
 
@@ -88,13 +87,22 @@ void prepareEngine() {
     // Chromium's sandbox refuses to start for the root user.
     if (geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    // WebRTC and WebTransport send their packets past the request guard:
-    // WebRTC sends nothing over UDP (no STUN, no TURN, no peer), and
-    // WebTransport is gone from pages and workers. The peer connection,
-    // which could still reach a TURN server or a peer over TCP, is taken
-    // from the documents of the views (kNoPeerConnections).
+    // Some of the engine's connections pass no request guard: WebRTC's (to
+    // STUN and TURN servers and peers, also from a frame where no script of
+    // ours runs), WebTransport's, and those the engine opens ahead of time.
+    // Every connection but a plain http one to the loopback address, where
+    // the part server listens, goes to a proxy that is not there (the
+    // discard port of the loopback), so it reaches nothing; WebRTC sends
+    // nothing that cannot pass the proxy (no UDP at all), and WebTransport
+    // is gone from pages and workers. The guard still refuses every http
+    // request but the part server's. No host name is looked up at all (a
+    // TURN server's name is, before its connection goes to the proxy): every
+    // name but the loopback address is unknown to the engine.
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     flags +=
+        " --proxy-server=http://127.0.0.1:9"
+        " --proxy-bypass-list=<-loopback>;http://127.0.0.1"
+        " \"--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1\""
         " --force-webrtc-ip-handling-policy=disable_non_proxied_udp"
         " --disable-blink-features=WebTransport";
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
@@ -310,8 +318,8 @@ private:
             job->fail(QWebEngineUrlRequestJob::RequestDenied);
             return;
         }
-        auto* file = new QFile(fileName, job);
-        if (!QFileInfo(fileName).isFile() || !file->open(QIODevice::ReadOnly)) {
+        auto* file = new QFile(job);
+        if (webview::openPart(*file, fileName) != webview::PartOpening::Opened) {
             delete file;
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;

@@ -5,6 +5,8 @@
 #include <QMimeDatabase>
 #include <QRandomGenerator>
 
+#include "gui/RegularFile.h"
+
 namespace webview {
 
 QString resolveInside(const QString& root, const QString& requestPath) {
@@ -39,6 +41,17 @@ QByteArray mimeTypeOf(const QString& fileName) {
     if (lower.endsWith(".xml")) return "text/xml";
     static const QMimeDatabase db;
     return db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name().toLatin1();
+}
+
+PartOpening openPart(QFile& file, const QString& fileName) {
+    try {
+        gui::openRegularFile(file, fileName);
+        return PartOpening::Opened;
+    } catch (const platform::FileMissingError&) {
+        return PartOpening::Missing;
+    } catch (const platform::FileError&) {
+        return PartOpening::Refused;
+    }
 }
 
 }  // namespace webview

@@ -5,18 +5,22 @@
 // keep it from the engine.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTest>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui/webview/PartServer.h"
+#include "support/PlantedFifo.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -405,6 +409,50 @@ TEST_F(PartServerTest, IdleClientsGiveWayToRequests) {
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return silent.state() != QAbstractSocket::ConnectedState; }, 6000))
         << "an idle client was kept open";
+}
+
+// A part of the page that is a regular file when the server looks at its
+// name and a named pipe when it opens it: another process keeps swapping the
+// two under the part's name while the engine asks for it. Every request is
+// answered at once, with the file or an error, and the pipe is never opened
+// for reading.
+TEST_F(PartServerTest, APipeSwappedInForAPartIsRefusedWithoutWaiting) {
+    const fs::path site = dir.path() / "site";
+    dir.write("site/still.gif", "GIF89a");
+    testing_support::PlantedFifo pipe(site / "pipe", std::chrono::milliseconds(300));
+    const fs::path part = site / "part.gif";
+    const fs::path swap = site / "swap";
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+        while (!stop) {
+            for (const fs::path& source : {site / "still.gif", pipe.path()}) {
+                ::unlink(swap.c_str());
+                if (::link(source.c_str(), swap.c_str()) == 0) ::rename(swap.c_str(), part.c_str());
+            }
+        }
+    });
+    while (!fs::exists(part)) std::this_thread::yield();
+    QElapsedTimer timer;
+    timer.start();
+    int answers = 0;
+    while (timer.elapsed() < 2000 && !pipe.readerWaited()) {
+        QElapsedTimer asked;
+        asked.start();
+        const Reply reply = get("/" + token + "/part.gif");
+        ++answers;
+        EXPECT_LT(asked.elapsed(), 250) << "the server waited on the pipe";
+        if (reply.status == 200) {
+            EXPECT_EQ(reply.body, "GIF89a");
+        } else {
+            EXPECT_EQ(reply.status, 403);
+        }
+        if (::testing::Test::HasFailure()) break;
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_FALSE(pipe.readerWaited())
+        << "the pipe was opened for reading, after " << answers << " requests";
+    EXPECT_GT(answers, 20);
 }
 
 }  // namespace

@@ -741,9 +741,12 @@ window.addEventListener('load', () => setTimeout(next, 100));
               shown.toString().toStdString());
 }
 
-// A page that sets up WebRTC with STUN and TURN servers (from the page and
-// from frames it makes) and a WebTransport session (from the page and from a
-// worker) at servers of the machine: no packet reaches them.
+// A page that sets up WebRTC with STUN and TURN servers, by address and by
+// a name of the machine (from the page, from frames it makes and from an
+// empty frame, where no script of the view runs first), a WebTransport
+// session (from the page and from a worker) at servers of the machine, and
+// asks the engine to connect to a server ahead of time or to look its name
+// up: no packet and no connection reaches them.
 TEST_F(WebEngineTest, APageSendsNothingByWebRtcOrWebTransport) {
     QWidget* engine = testing_support::engineView(view->widget());
     ASSERT_NE(engine, nullptr);
@@ -752,12 +755,21 @@ TEST_F(WebEngineTest, APageSendsNothingByWebRtcOrWebTransport) {
     QTcpServer tcp;
     ASSERT_TRUE(tcp.listen(QHostAddress::LocalHost, 0));
     const std::string u = std::to_string(udp.localPort());
+    QTcpServer ahead;
+    ASSERT_TRUE(ahead.listen(QHostAddress::LocalHost, 0));
     const std::string t = std::to_string(tcp.serverPort());
+    const std::string a = std::to_string(ahead.serverPort());
     TempDir dir;
-    const std::string page = dir.write("site/index.htm", R"(<!DOCTYPE html><html><body><script>
+    const std::string page = dir.write("site/index.htm", R"(<!DOCTYPE html><html><head>
+<link rel="preconnect" href="http://127.0.0.1:)" + a + R"(">
+<link rel="preconnect" href="https://127.0.0.1:)" + a + R"(" crossorigin>
+<link rel="preconnect" href="http://localhost:)" + a + R"(">
+<link rel="dns-prefetch" href="http://localhost:)" + a + R"(">
+</head><body><script>
 const servers = {iceServers: [{urls: 'stun:127.0.0.1:)" + u + R"('},
   {urls: 'turn:127.0.0.1:)" + u + R"(?transport=udp', username: 'u', credential: 'c'},
-  {urls: 'turn:127.0.0.1:)" + t + R"(?transport=tcp', username: 'u', credential: 'c'}]};
+  {urls: 'turn:127.0.0.1:)" + t + R"(?transport=tcp', username: 'u', credential: 'c'},
+  {urls: 'turn:localhost:)" + t + R"(?transport=tcp', username: 'u', credential: 'c'}]};
 function connect(Connection) {
   try { const pc = new Connection(servers); pc.createDataChannel('d');
     pc.createOffer().then(o => pc.setLocalDescription(o)).catch(() => {}); } catch (e) {}
@@ -774,6 +786,10 @@ for (const source of ['srcdoc', 'data', 'blob']) {
   else f.src = URL.createObjectURL(new Blob([html], {type: 'text/html'}));
   document.body.appendChild(f);
 }
+const empty = document.createElement('iframe');
+document.body.appendChild(empty);
+connect(empty.contentWindow.RTCPeerConnection);
+connect(empty.contentWindow.webkitRTCPeerConnection);
 const transport = "try { const t = new WebTransport('https://127.0.0.1:)" +
                                                              u + R"(/');" +
   " t.ready.catch(() => {}); t.closed.catch(() => {}); } catch (e) {}";
@@ -787,6 +803,7 @@ setTimeout(() => { document.title = 'tried'; }, 3000);
     QTest::qWait(1000);
     EXPECT_FALSE(udp.hasPendingDatagrams()) << "a datagram reached the server";
     EXPECT_FALSE(tcp.hasPendingConnections()) << "a connection reached the server";
+    EXPECT_FALSE(ahead.hasPendingConnections()) << "a connection ahead reached the server";
 }
 
 }  // namespace
