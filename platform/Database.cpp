@@ -51,9 +51,11 @@ extern "C" int stopPastBudget(void* context) {
 
 // Pages kept in memory: room for the whole file, so a search through every
 // row reads the file from the disk once rather than on every search, but at
-// least 64 MiB (for the rows added later) and at most 256 MiB.
+// least 64 MiB (for the rows added later) and at most 96 MiB, which holds a
+// catalogue of a million softs while a list of all of them, read through
+// the same pages, still fits in memory beside it.
 constexpr std::uintmax_t kMinCacheKiB = 64 * 1024;
-constexpr std::uintmax_t kMaxCacheKiB = 256 * 1024;
+constexpr std::uintmax_t kMaxCacheKiB = 96 * 1024;
 
 std::string cacheSizePragma(std::uintmax_t fileBytes) {
     const std::uintmax_t kib =
