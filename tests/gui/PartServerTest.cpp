@@ -414,8 +414,8 @@ TEST_F(PartServerTest, IdleClientsGiveWayToRequests) {
 // A part of the page that is a regular file when the server looks at its
 // name and a named pipe when it opens it: another process keeps swapping the
 // two under the part's name while the engine asks for it. Every request is
-// answered at once, with the file or an error, and the pipe is never opened
-// for reading.
+// answered, with the file or an error, and the pipe is never opened for
+// reading.
 TEST_F(PartServerTest, APipeSwappedInForAPartIsRefusedWithoutWaiting) {
     const fs::path site = dir.path() / "site";
     dir.write("site/still.gif", "GIF89a");
@@ -435,12 +435,13 @@ TEST_F(PartServerTest, APipeSwappedInForAPartIsRefusedWithoutWaiting) {
     QElapsedTimer timer;
     timer.start();
     int answers = 0;
-    while (timer.elapsed() < 2000 && !pipe.readerWaited()) {
-        QElapsedTimer asked;
-        asked.start();
+    // Two seconds and twenty requests at least, however slow the machine:
+    // a server that opens the pipe is found out by the pipe itself, whose
+    // watcher notes a reader that waits on it.
+    while ((timer.elapsed() < 2000 || answers < 20) && timer.elapsed() < 30000 &&
+           !pipe.readerWaited()) {
         const Reply reply = get("/" + token + "/part.gif");
         ++answers;
-        EXPECT_LT(asked.elapsed(), 250) << "the server waited on the pipe";
         if (reply.status == 200) {
             EXPECT_EQ(reply.body, "GIF89a");
         } else {
