@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/Backup.h"
+#include "platform/ReadFile.h"
 #include "platform/ReplaceFile.h"
 #include "platform/Text.h"
 #include "platform/UniqueFd.h"
@@ -50,12 +51,11 @@ void copyNew(const std::string& from, const std::string& to) {
         throw platform::FileError("\"" + from + "\" cannot be copied to \"" + to + "\": " + reason +
                                   ".");
     };
-    const platform::UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (!in.valid() || ::fstat(in.get(), &info) != 0) fail(std::strerror(errno));
+    // Opened as every copied file is: without waiting, and only a regular file.
+    const platform::OpenedFile in = platform::OpenRegularFile(from);
     platform::ReplaceFile out(to, 0600);
-    out.CopyFrom(in.get(), from);
-    if (::fchmod(out.Descriptor(), info.st_mode & 07777) != 0) fail(std::strerror(errno));
+    out.CopyFrom(in.fd.get(), from);
+    if (::fchmod(out.Descriptor(), in.info.st_mode & 07777) != 0) fail(std::strerror(errno));
     if (!out.CommitIfAbsent()) fail(std::strerror(EEXIST));
     if (copyPlacedHook()) copyPlacedHook()(to);
 }
