@@ -13,7 +13,6 @@
 #include "platform/ReadFile.h"
 #include "platform/ReplaceFile.h"
 #include "platform/Text.h"
-#include "platform/UniqueFd.h"
 
 namespace core {
 
