@@ -239,7 +239,6 @@ public slots:
     void FormResize();
     void ListViewSoftResize();
     void TreeSoftTypeChange();
-    int ListViewSoftCompare(int item1, int item2) const;
 
     void Btn_CDImageResize();
     void Btn_CDImageShow();
@@ -466,8 +465,6 @@ private:
     bool guard(const std::function<void()>& action);
     void connectGuarded(QAction* action, void (TFrmMain::*handler)());
 
-    // The text a row is sorted by: the caption or SubItems[SortColumn - 1].
-    std::string sortKey(int row) const;
     void ApplyColours();
     void RestoreTreeSelection();
     // True while the list shows the softs of the node as the last fill of a

@@ -185,14 +185,6 @@ void TFrmMain::RemoveSoftRowsOfTypes(const std::vector<std::int64_t>& typeIds) {
 // ---------------------------------------------------------------------------
 // Sorting
 
-std::string TFrmMain::sortKey(int row) const {
-    return std::string(ListViewSoft->cellText(row, SortColumn));
-}
-
-int TFrmMain::ListViewSoftCompare(int item1, int item2) const {
-    return core::CompareText(sortKey(item1), sortKey(item2));
-}
-
 void TFrmMain::FormResize() {
     // Rows that are in the order of SortColumn already stay as they are.
     ListViewSoft->sortByColumn(SortColumn);
